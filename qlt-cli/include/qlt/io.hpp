@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace qlt {
+
+// The process's standard streams and what is known about the terminal. All printing goes
+// through one of these, so commands can be run against string buffers in tests.
+class Io {
+public:
+    Io(std::ostream& out, std::ostream& err, std::istream& in, bool out_is_terminal,
+       std::optional<std::size_t> terminal_width);
+
+    // The real standard streams; the width is read from the terminal when stdout is one.
+    static Io system();
+
+    std::ostream& out() const { return *out_; }
+    std::ostream& err() const { return *err_; }
+    std::istream& in() const { return *in_; }
+    bool out_is_terminal() const { return out_is_terminal_; }
+    // Width available to tables: the terminal's when stdout is one, none (unlimited) otherwise.
+    std::optional<std::size_t> table_width() const {
+        return out_is_terminal_ ? terminal_width_ : std::nullopt;
+    }
+
+private:
+    std::ostream* out_;
+    std::ostream* err_;
+    std::istream* in_;
+    bool out_is_terminal_;
+    std::optional<std::size_t> terminal_width_;
+};
+
+// An Io over string buffers, for tests.
+class TestIo {
+public:
+    explicit TestIo(std::string input = {}, std::optional<std::size_t> terminal_width = std::nullopt);
+
+    Io& io() { return io_; }
+    std::string out() const { return out_.str(); }
+    std::string err() const { return err_.str(); }
+
+private:
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::istringstream in_;
+    Io io_;
+};
+
+}  // namespace qlt

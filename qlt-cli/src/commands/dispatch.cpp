@@ -1,0 +1,47 @@
+#include "commands/dispatch.hpp"
+
+#include <string_view>
+
+#include "commands/context.hpp"
+#include "quillet_client/error.hpp"
+
+namespace qlt::commands {
+
+namespace {
+
+template <class... Arms>
+struct Overloaded : Arms... {
+    using Arms::operator()...;
+};
+template <class... Arms>
+Overloaded(Arms...) -> Overloaded<Arms...>;
+
+[[noreturn]] void not_available(std::string_view command) {
+    throw quillet_client::Error("the `" + std::string(command) + "` command is not available in this build");
+}
+
+}  // namespace
+
+void dispatch(cli::Cli cli, Io& io) {
+    const Context context{io, std::move(cli.config), std::move(cli.instance)};
+    using C = cli::Commands;
+    std::visit(Overloaded{
+                   [&](C::Auth&) { not_available("auth"); },
+                   [&](C::List&) { not_available("list"); },
+                   [&](C::Board&) { not_available("board"); },
+                   [&](C::Sprint&) { not_available("sprint"); },
+                   [&](C::Issue&) { not_available("issue"); },
+                   [&](C::Config&) { not_available("config"); },
+                   [&](C::Work&) { not_available("work"); },
+                   [&](C::User&) { not_available("user"); },
+                   [&](C::Project&) { not_available("project"); },
+                   [&](C::Article&) { not_available("article"); },
+                   [&](C::Open&) { not_available("open"); },
+                   [&](C::Search&) { not_available("search"); },
+                   [&](C::Completions&) { not_available("completions"); },
+                   [&](C::Version&) { not_available("version"); },
+               },
+               cli.command.value);
+}
+
+}  // namespace qlt::commands

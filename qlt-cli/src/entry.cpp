@@ -1,0 +1,33 @@
+#include "qlt/entry.hpp"
+
+#include <iostream>
+
+#include "commands/dispatch.hpp"
+#include "qlt/cli/cli.hpp"
+#include "qlt/error_report.hpp"
+#include "qlt/io.hpp"
+#include "qlt/logging.hpp"
+#include "qlt/runtime.hpp"
+
+namespace qlt {
+
+int main(int argc, const char* const* argv) {
+    cli::Cli parsed = cli::Cli::parse(argc, argv);
+    init_tracing(parsed.verbose);
+    runtime::install(parsed.quiet, parsed.dry_run);
+
+    Io io = Io::system();
+    try {
+        commands::dispatch(std::move(parsed), io);
+        io.out().flush();
+        if (!io.out()) {
+            throw std::runtime_error("write to standard output failed");
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << format_error_report(error) << std::flush;
+        return 1;
+    }
+}
+
+}  // namespace qlt

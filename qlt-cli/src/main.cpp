@@ -1,0 +1,3 @@
+#include "qlt/entry.hpp"
+
+int main(int argc, char** argv) { return qlt::main(argc, argv); }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillet_client {
+
+// A plain failure with a message; context layers are nested exceptions of this type.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Runs `step`; any exception it throws comes back nested under `context`.
+template <class Step>
+decltype(auto) with_context(std::string_view context, Step&& step) {
+    try {
+        return std::forward<Step>(step)();
+    } catch (...) {
+        std::throw_with_nested(Error(std::string(context)));
+    }
+}
+
+// Call inside a catch block: rethrows the active exception nested under `context`.
+[[noreturn]] inline void rethrow_with_context(std::string_view context) {
+    std::throw_with_nested(Error(std::string(context)));
+}
+
+// The messages of an exception and its nested causes, outermost first.
+[[nodiscard]] std::vector<std::string> error_chain(const std::exception& error);
+
+}  // namespace quillet_client
