@@ -1,16 +1,46 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct AuthCommands { std::variant<std::monostate> command; };
+struct AuthLoginArgs {
+    std::string base_url;  // exactly as typed; the handler normalises it
+};
 
-Command auth_command();
+struct AuthListArgs {
+    bool json = false;
+};
+
+struct AuthUseArgs {
+    std::string name;
+};
+
+struct AuthLogoutArgs {
+    std::optional<std::string> name;  // none: the active instance
+    bool force = false;
+};
+
+struct AuthVerifyArgs {
+    bool json = false;
+};
+
+struct AuthCommands {
+    struct Login { AuthLoginArgs args; };
+    struct List { AuthListArgs args; };
+    struct Use { AuthUseArgs args; };
+    struct Logout { AuthLogoutArgs args; };
+    struct Verify { AuthVerifyArgs args; };
+
+    std::variant<Login, List, Use, Logout, Verify> command;
+};
+
+[[nodiscard]] Command auth_command();
+// Throws ReadError when the matches do not fit the tree.
 [[nodiscard]] AuthCommands read_auth(const Matches& matches);
 
 }  // namespace qlt::cli
