@@ -1,16 +1,39 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct UserCommands { std::variant<std::monostate> command; };
+struct UserMeArgs {
+    bool json = false;
+};
 
-Command user_command();
+struct UserListArgs {
+    std::optional<std::string> query;  // none: no filter
+    std::uint32_t top = 50;
+    bool json = false;
+};
+
+struct UserShowArgs {
+    std::string login;
+    bool json = false;
+};
+
+struct UserCommands {
+    struct Me { UserMeArgs args; };
+    struct List { UserListArgs args; };
+    struct Show { UserShowArgs args; };
+
+    std::variant<Me, List, Show> command;
+};
+
+[[nodiscard]] Command user_command();
+// Throws ReadError when the matches do not fit the tree.
 [[nodiscard]] UserCommands read_user(const Matches& matches);
 
 }  // namespace qlt::cli

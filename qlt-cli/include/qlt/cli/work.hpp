@@ -1,16 +1,50 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct WorkCommands { std::variant<std::monostate> command; };
+struct WorkAddArgs {
+    std::string issue_id;
+    std::uint32_t minutes = 0;              // 0 passes here; the handler rejects it
+    std::vector<std::string> description;   // one element per word; the handler joins them
+    bool json = false;
+};
 
-Command work_command();
+struct WorkCheckArgs {
+    std::optional<std::string> date;  // YYYY-MM-DD (UTC); none: today
+    bool json = false;
+};
+
+struct WorkListArgs {
+    std::string issue_id;
+    bool json = false;
+};
+
+struct WorkDeleteArgs {
+    std::string issue_id;
+    std::string work_id;
+    bool yes = false;
+    bool json = false;
+};
+
+struct WorkCommands {
+    struct Add { WorkAddArgs args; };
+    struct Check { WorkCheckArgs args; };
+    struct List { WorkListArgs args; };
+    struct Delete { WorkDeleteArgs args; };
+
+    std::variant<Add, Check, List, Delete> command;
+};
+
+[[nodiscard]] Command work_command();
+// Throws ReadError when the matches do not fit the tree.
 [[nodiscard]] WorkCommands read_work(const Matches& matches);
 
 }  // namespace qlt::cli
