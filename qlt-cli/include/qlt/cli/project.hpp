@@ -1,16 +1,85 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct ProjectCommands { std::variant<std::monostate> command; };
+struct ProjectListArgs {
+    bool json = false;
+};
 
-Command project_command();
+struct ProjectShowArgs {
+    std::string short_name;
+    bool json = false;
+};
+
+struct ProjectStatesArgs {
+    std::string short_name;
+    bool json = false;
+};
+
+struct ProjectVcsListArgs {
+    std::string short_name;
+    bool enabled_only = false;
+    bool json = false;
+};
+
+struct ProjectVcsShowArgs {
+    std::string short_name;
+    std::string id;
+    bool json = false;
+};
+
+struct ProjectVcsAddArgs {
+    std::string short_name;
+    std::string server;
+    std::string path;
+    std::optional<std::string> branch_spec;  // none: not sent
+    bool disabled = false;
+    bool json = false;
+};
+
+// Every optional field left out means "leave unchanged".
+struct ProjectVcsUpdateArgs {
+    std::string short_name;
+    std::string id;
+    std::optional<bool> enabled;
+    std::optional<std::string> path;
+    std::optional<std::string> branch_spec;
+    bool json = false;
+};
+
+struct ProjectVcsDeleteArgs {
+    std::string short_name;
+    std::string id;
+    bool json = false;
+};
+
+struct ProjectVcsCommands {
+    struct List { ProjectVcsListArgs args; };
+    struct Show { ProjectVcsShowArgs args; };
+    struct Add { ProjectVcsAddArgs args; };
+    struct Update { ProjectVcsUpdateArgs args; };
+    struct Delete { ProjectVcsDeleteArgs args; };
+
+    std::variant<List, Show, Add, Update, Delete> command;
+};
+
+struct ProjectCommands {
+    struct List { ProjectListArgs args; };
+    struct Show { ProjectShowArgs args; };
+    struct States { ProjectStatesArgs args; };
+    struct Vcs { ProjectVcsCommands command; };
+
+    std::variant<List, Show, States, Vcs> command;
+};
+
+[[nodiscard]] Command project_command();
+// Throws ReadError when the matches do not fit the tree.
 [[nodiscard]] ProjectCommands read_project(const Matches& matches);
 
 }  // namespace qlt::cli
