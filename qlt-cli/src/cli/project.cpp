@@ -1,6 +1,6 @@
 #include "qlt/cli/project.hpp"
 
-#include <stdexcept>
+#include "cli/read_helpers.hpp"
 
 namespace qlt::cli {
 
@@ -49,16 +49,6 @@ Command vcs_command() {
                 .with_args({short_name_arg(), processor_id_arg(),
                             Arg::flag("json", confirmation_json_help)}),
         });
-}
-
-// The parser admits only "true" and "false" here.
-std::optional<bool> optional_boolean(const Matches& matches, const std::string& id) {
-    const auto text = matches.optional_text(id);
-    if (!text) return std::nullopt;
-    if (*text == "true") return true;
-    if (*text == "false") return false;
-    throw std::logic_error("Mismatch between definition and access of `" + id +
-                           "`. not a boolean value");
 }
 
 ProjectVcsCommands read_vcs(const Matches& matches) {
