@@ -1,16 +1,231 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
+// The `issue` group. Content checks (empty texts, date forms, limits) are the handler's.
 namespace qlt::cli {
 
-struct IssueCommands { std::variant<std::monostate> command; };
+struct IssueCreateArgs {
+    std::string project;
+    std::string summary;
+    std::optional<std::string> description;
+    std::optional<std::string> description_file;  // "-" is standard input
+    std::optional<std::string> issue_type;
+    std::optional<std::string> assignee;
+    bool json = false;
+};
 
-Command issue_command();
+struct IssueUpdateArgs {
+    std::string issue_id;
+    std::optional<std::string> summary;
+    std::optional<std::string> description;
+    std::optional<std::string> description_file;  // "-" is standard input
+    std::optional<std::string> state;
+    std::optional<std::string> priority;
+    std::optional<std::string> issue_type;
+    std::optional<std::string> assignee;
+    bool json = false;
+};
+
+struct IssueDeleteArgs {
+    std::string issue_id;
+    bool yes = false;
+};
+
+struct IssueCommentArgs {
+    std::string issue_id;
+    std::vector<std::string> text;  // words in order; the handler joins them
+    std::optional<std::string> comment_file;
+    bool json = false;
+};
+
+struct IssueInspectArgs {
+    std::string issue_id;
+    bool json = false;
+};
+
+struct IssueHistoryArgs {
+    std::string issue_id;
+    std::vector<std::string> categories;  // empty: the handler's default set
+    std::optional<std::string> since;     // inclusive, YYYY-MM-DD (UTC)
+    std::optional<std::string> until;     // exclusive
+    std::size_t limit = 100;
+    bool json = false;
+};
+
+struct IssueSprintShowArgs {
+    std::string issue_id;
+    bool json = false;
+};
+
+struct IssueSprintSetArgs {
+    std::vector<std::string> issue_ids;
+    std::optional<std::string> board;   // none: the configured board
+    std::optional<std::string> sprint;  // none: the configured sprint, then the current one
+    bool json = false;
+};
+
+struct IssueTagAddArgs {
+    std::string issue_id;
+    std::string tag;
+    bool json = false;
+};
+
+struct IssueTagRemoveArgs {
+    std::string issue_id;
+    std::string tag;
+    bool json = false;
+};
+
+struct IssueSprintCommands {
+    struct Show { IssueSprintShowArgs args; };
+    struct Set { IssueSprintSetArgs args; };
+
+    std::variant<Show, Set> command;
+};
+
+struct IssueTagCommands {
+    struct Add { IssueTagAddArgs args; };
+    struct Remove { IssueTagRemoveArgs args; };
+
+    std::variant<Add, Remove> command;
+};
+
+// Serves both `link` and `unlink`; the variant tells them apart.
+struct IssueLinkArgs {
+    std::string issue_id;
+    std::string link_type = "relates";
+    std::string target_id;
+    bool json = false;
+};
+
+struct IssueAttachmentListArgs {
+    std::string issue_id;
+    bool json = false;
+};
+
+struct IssueAttachmentAddArgs {
+    std::string issue_id;
+    std::filesystem::path file;
+};
+
+struct IssueAttachmentGetArgs {
+    std::string issue_id;
+    std::string name;
+    std::optional<std::filesystem::path> output;  // none: ./<name>
+};
+
+struct IssueAttachmentRemoveArgs {
+    std::string issue_id;
+    std::string attachment_id;
+};
+
+struct IssueAttachmentCommands {
+    struct List { IssueAttachmentListArgs args; };
+    struct Add { IssueAttachmentAddArgs args; };
+    struct Get { IssueAttachmentGetArgs args; };
+    struct Remove { IssueAttachmentRemoveArgs args; };
+
+    std::variant<List, Add, Get, Remove> command;
+};
+
+struct IssueApplyArgs {
+    std::vector<std::string> issue_ids;
+    std::string command;  // tracker command language, sent unchanged
+};
+
+struct IssueGetFieldArgs {
+    std::string issue_id;
+    std::string field;
+    bool json = false;
+};
+
+struct IssueSetFieldArgs {
+    std::string issue_id;
+    std::string field;
+    std::vector<std::string> value;  // words; the handler joins them
+    bool json = false;
+};
+
+struct IssueSetStateArgs {
+    std::string issue_id;
+    std::vector<std::string> state;  // words; the handler joins them
+    bool json = false;
+};
+
+struct IssueSetEstimationArgs {
+    std::string issue_id;
+    std::uint32_t minutes = 0;
+    bool json = false;
+};
+
+struct IssueDailySyncArgs {
+    std::string issue_id;
+    std::optional<std::uint32_t> minutes;
+    std::optional<std::string> comment;
+    std::optional<std::string> state;
+    std::optional<std::string> work;
+};
+
+struct IssueTimelineArgs {
+    std::vector<std::string> issue_ids;  // used when query is none
+    std::optional<std::string> query;
+    std::string start_field = "Start date";
+    std::string estimation_field = "Estimation";
+    std::string due_field = "Due date";
+    std::string assignee_field = "Assignee";
+    std::string dependency_link = "depends on";
+    std::string aggregation_link = "parent for";
+    std::int64_t minutes_per_day = 480;
+    bool json = false;
+};
+
+struct IssueScheduleArgs {
+    std::string issue_id;
+    std::optional<std::string> start_date;  // YYYY-MM-DD (UTC)
+    std::optional<std::string> due_date;
+    std::string start_field = "Start date";
+    std::string due_field = "Due date";
+    bool json = false;
+};
+
+struct IssueCommands {
+    struct Create { IssueCreateArgs args; };
+    struct Update { IssueUpdateArgs args; };
+    struct Delete { IssueDeleteArgs args; };
+    struct Comment { IssueCommentArgs args; };
+    struct Inspect { IssueInspectArgs args; };
+    struct History { IssueHistoryArgs args; };
+    struct Sprint { IssueSprintCommands command; };
+    struct Tag { IssueTagCommands command; };
+    struct Link { IssueLinkArgs args; };
+    struct Unlink { IssueLinkArgs args; };
+    struct Attachment { IssueAttachmentCommands command; };
+    struct Apply { IssueApplyArgs args; };
+    struct GetField { IssueGetFieldArgs args; };
+    struct SetField { IssueSetFieldArgs args; };
+    struct SetState { IssueSetStateArgs args; };
+    struct SetEstimation { IssueSetEstimationArgs args; };
+    struct DailySync { IssueDailySyncArgs args; };
+    struct Timeline { IssueTimelineArgs args; };
+    struct Schedule { IssueScheduleArgs args; };
+
+    std::variant<Create, Update, Delete, Comment, Inspect, History, Sprint, Tag, Link, Unlink,
+                 Attachment, Apply, GetField, SetField, SetState, SetEstimation, DailySync,
+                 Timeline, Schedule>
+        command;
+};
+
+[[nodiscard]] Command issue_command();
+// Throws ReadError when the matches do not fit the tree.
 [[nodiscard]] IssueCommands read_issue(const Matches& matches);
 
 }  // namespace qlt::cli
