@@ -10,23 +10,28 @@ namespace qlt::cli {
 
 struct AuthLoginArgs {
     std::string base_url;  // exactly as typed; the handler normalises it
+    bool operator==(const AuthLoginArgs&) const = default;
 };
 
 struct AuthListArgs {
     bool json = false;
+    bool operator==(const AuthListArgs&) const = default;
 };
 
 struct AuthUseArgs {
     std::string name;
+    bool operator==(const AuthUseArgs&) const = default;
 };
 
 struct AuthLogoutArgs {
     std::optional<std::string> name;  // none: the active instance
     bool force = false;
+    bool operator==(const AuthLogoutArgs&) const = default;
 };
 
 struct AuthVerifyArgs {
     bool json = false;
+    bool operator==(const AuthVerifyArgs&) const = default;
 };
 
 struct AuthCommands {

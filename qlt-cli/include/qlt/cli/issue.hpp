@@ -21,6 +21,7 @@ struct IssueCreateArgs {
     std::optional<std::string> issue_type;
     std::optional<std::string> assignee;
     bool json = false;
+    bool operator==(const IssueCreateArgs&) const = default;
 };
 
 struct IssueUpdateArgs {
@@ -33,11 +34,13 @@ struct IssueUpdateArgs {
     std::optional<std::string> issue_type;
     std::optional<std::string> assignee;
     bool json = false;
+    bool operator==(const IssueUpdateArgs&) const = default;
 };
 
 struct IssueDeleteArgs {
     std::string issue_id;
     bool yes = false;
+    bool operator==(const IssueDeleteArgs&) const = default;
 };
 
 struct IssueCommentArgs {
@@ -45,11 +48,13 @@ struct IssueCommentArgs {
     std::vector<std::string> text;  // words in order; the handler joins them
     std::optional<std::string> comment_file;
     bool json = false;
+    bool operator==(const IssueCommentArgs&) const = default;
 };
 
 struct IssueInspectArgs {
     std::string issue_id;
     bool json = false;
+    bool operator==(const IssueInspectArgs&) const = default;
 };
 
 struct IssueHistoryArgs {
@@ -59,11 +64,13 @@ struct IssueHistoryArgs {
     std::optional<std::string> until;     // exclusive
     std::size_t limit = 100;
     bool json = false;
+    bool operator==(const IssueHistoryArgs&) const = default;
 };
 
 struct IssueSprintShowArgs {
     std::string issue_id;
     bool json = false;
+    bool operator==(const IssueSprintShowArgs&) const = default;
 };
 
 struct IssueSprintSetArgs {
@@ -71,18 +78,21 @@ struct IssueSprintSetArgs {
     std::optional<std::string> board;   // none: the configured board
     std::optional<std::string> sprint;  // none: the configured sprint, then the current one
     bool json = false;
+    bool operator==(const IssueSprintSetArgs&) const = default;
 };
 
 struct IssueTagAddArgs {
     std::string issue_id;
     std::string tag;
     bool json = false;
+    bool operator==(const IssueTagAddArgs&) const = default;
 };
 
 struct IssueTagRemoveArgs {
     std::string issue_id;
     std::string tag;
     bool json = false;
+    bool operator==(const IssueTagRemoveArgs&) const = default;
 };
 
 struct IssueSprintCommands {
@@ -105,27 +115,32 @@ struct IssueLinkArgs {
     std::string link_type = "relates";
     std::string target_id;
     bool json = false;
+    bool operator==(const IssueLinkArgs&) const = default;
 };
 
 struct IssueAttachmentListArgs {
     std::string issue_id;
     bool json = false;
+    bool operator==(const IssueAttachmentListArgs&) const = default;
 };
 
 struct IssueAttachmentAddArgs {
     std::string issue_id;
     std::filesystem::path file;
+    bool operator==(const IssueAttachmentAddArgs&) const = default;
 };
 
 struct IssueAttachmentGetArgs {
     std::string issue_id;
     std::string name;
     std::optional<std::filesystem::path> output;  // none: ./<name>
+    bool operator==(const IssueAttachmentGetArgs&) const = default;
 };
 
 struct IssueAttachmentRemoveArgs {
     std::string issue_id;
     std::string attachment_id;
+    bool operator==(const IssueAttachmentRemoveArgs&) const = default;
 };
 
 struct IssueAttachmentCommands {
@@ -140,12 +155,14 @@ struct IssueAttachmentCommands {
 struct IssueApplyArgs {
     std::vector<std::string> issue_ids;
     std::string command;  // tracker command language, sent unchanged
+    bool operator==(const IssueApplyArgs&) const = default;
 };
 
 struct IssueGetFieldArgs {
     std::string issue_id;
     std::string field;
     bool json = false;
+    bool operator==(const IssueGetFieldArgs&) const = default;
 };
 
 struct IssueSetFieldArgs {
@@ -153,18 +170,21 @@ struct IssueSetFieldArgs {
     std::string field;
     std::vector<std::string> value;  // words; the handler joins them
     bool json = false;
+    bool operator==(const IssueSetFieldArgs&) const = default;
 };
 
 struct IssueSetStateArgs {
     std::string issue_id;
     std::vector<std::string> state;  // words; the handler joins them
     bool json = false;
+    bool operator==(const IssueSetStateArgs&) const = default;
 };
 
 struct IssueSetEstimationArgs {
     std::string issue_id;
     std::uint32_t minutes = 0;
     bool json = false;
+    bool operator==(const IssueSetEstimationArgs&) const = default;
 };
 
 struct IssueDailySyncArgs {
@@ -173,6 +193,7 @@ struct IssueDailySyncArgs {
     std::optional<std::string> comment;
     std::optional<std::string> state;
     std::optional<std::string> work;
+    bool operator==(const IssueDailySyncArgs&) const = default;
 };
 
 struct IssueTimelineArgs {
@@ -186,6 +207,7 @@ struct IssueTimelineArgs {
     std::string aggregation_link = "parent for";
     std::int64_t minutes_per_day = 480;
     bool json = false;
+    bool operator==(const IssueTimelineArgs&) const = default;
 };
 
 struct IssueScheduleArgs {
@@ -195,6 +217,7 @@ struct IssueScheduleArgs {
     std::string start_field = "Start date";
     std::string due_field = "Due date";
     bool json = false;
+    bool operator==(const IssueScheduleArgs&) const = default;
 };
 
 struct IssueCommands {

@@ -10,28 +10,33 @@ namespace qlt::cli {
 
 struct ProjectListArgs {
     bool json = false;
+    bool operator==(const ProjectListArgs&) const = default;
 };
 
 struct ProjectShowArgs {
     std::string short_name;
     bool json = false;
+    bool operator==(const ProjectShowArgs&) const = default;
 };
 
 struct ProjectStatesArgs {
     std::string short_name;
     bool json = false;
+    bool operator==(const ProjectStatesArgs&) const = default;
 };
 
 struct ProjectVcsListArgs {
     std::string short_name;
     bool enabled_only = false;
     bool json = false;
+    bool operator==(const ProjectVcsListArgs&) const = default;
 };
 
 struct ProjectVcsShowArgs {
     std::string short_name;
     std::string id;
     bool json = false;
+    bool operator==(const ProjectVcsShowArgs&) const = default;
 };
 
 struct ProjectVcsAddArgs {
@@ -41,6 +46,7 @@ struct ProjectVcsAddArgs {
     std::optional<std::string> branch_spec;  // none: not sent
     bool disabled = false;
     bool json = false;
+    bool operator==(const ProjectVcsAddArgs&) const = default;
 };
 
 // Every optional field left out means "leave unchanged".
@@ -51,12 +57,14 @@ struct ProjectVcsUpdateArgs {
     std::optional<std::string> path;
     std::optional<std::string> branch_spec;
     bool json = false;
+    bool operator==(const ProjectVcsUpdateArgs&) const = default;
 };
 
 struct ProjectVcsDeleteArgs {
     std::string short_name;
     std::string id;
     bool json = false;
+    bool operator==(const ProjectVcsDeleteArgs&) const = default;
 };
 
 struct ProjectVcsCommands {

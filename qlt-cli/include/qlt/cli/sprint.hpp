@@ -12,11 +12,13 @@ namespace qlt::cli {
 struct SprintListArgs {
     std::optional<std::string> board;
     bool json = false;
+    bool operator==(const SprintListArgs&) const = default;
 };
 
 struct SprintCurrentArgs {
     std::optional<std::string> board;
     bool json = false;
+    bool operator==(const SprintCurrentArgs&) const = default;
 };
 
 // Dates are YYYY-MM-DD (UTC), checked by the handler.
@@ -26,6 +28,7 @@ struct SprintCreateArgs {
     std::optional<std::string> start;
     std::optional<std::string> finish;
     bool json = false;
+    bool operator==(const SprintCreateArgs&) const = default;
 };
 
 struct SprintUpdateArgs {
@@ -35,6 +38,7 @@ struct SprintUpdateArgs {
     std::optional<std::string> start;
     std::optional<std::string> finish;
     bool json = false;
+    bool operator==(const SprintUpdateArgs&) const = default;
 };
 
 struct SprintCommands {

@@ -11,17 +11,20 @@ namespace qlt::cli {
 
 struct UserMeArgs {
     bool json = false;
+    bool operator==(const UserMeArgs&) const = default;
 };
 
 struct UserListArgs {
     std::optional<std::string> query;  // none: no filter
     std::uint32_t top = 50;
     bool json = false;
+    bool operator==(const UserListArgs&) const = default;
 };
 
 struct UserShowArgs {
     std::string login;
     bool json = false;
+    bool operator==(const UserShowArgs&) const = default;
 };
 
 struct UserCommands {

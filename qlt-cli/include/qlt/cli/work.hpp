@@ -15,16 +15,19 @@ struct WorkAddArgs {
     std::uint32_t minutes = 0;              // 0 passes here; the handler rejects it
     std::vector<std::string> description;   // one element per word; the handler joins them
     bool json = false;
+    bool operator==(const WorkAddArgs&) const = default;
 };
 
 struct WorkCheckArgs {
     std::optional<std::string> date;  // YYYY-MM-DD (UTC); none: today
     bool json = false;
+    bool operator==(const WorkCheckArgs&) const = default;
 };
 
 struct WorkListArgs {
     std::string issue_id;
     bool json = false;
+    bool operator==(const WorkListArgs&) const = default;
 };
 
 struct WorkDeleteArgs {
@@ -32,6 +35,7 @@ struct WorkDeleteArgs {
     std::string work_id;
     bool yes = false;
     bool json = false;
+    bool operator==(const WorkDeleteArgs&) const = default;
 };
 
 struct WorkCommands {
