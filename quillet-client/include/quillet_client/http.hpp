@@ -1,0 +1,112 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "quillet_client/error.hpp"
+#include "quillet_client/secret.hpp"
+
+// The low-level HTTP session: one connection cache reused by every request sent through it.
+// Redirects (at most 10) are followed; the bearer token is sent to the request's own host and
+// port only, never to where a redirect leads. No User-Agent, no compression, and the only
+// default headers are the ones the caller sets.
+namespace quillet_client::http {
+
+enum class Method { get, post, delete_, head };
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+// One part of a multipart/form-data body, sent as a file with no content type of its own.
+struct FilePart {
+    std::string name;
+    std::string file_name;
+    std::string content;
+};
+
+// Limits of one request. `WholeRequest` bounds everything from connecting to the last byte;
+// `ConnectAndStall` bounds connecting and any stretch without progress, so large bodies can move.
+struct NoLimit {};
+struct WholeRequest {
+    std::chrono::milliseconds limit;
+};
+struct ConnectAndStall {
+    std::chrono::milliseconds connect;
+    std::chrono::milliseconds stall;
+};
+using Limits = std::variant<NoLimit, WholeRequest, ConnectAndStall>;
+
+struct Request {
+    Method method = Method::get;
+    std::string url;
+    std::vector<Header> headers;
+    std::optional<std::string> body;  // sent as is; a POST without one sends an empty body
+    std::vector<FilePart> form;       // when not empty, the body is this multipart form
+    const SecretString* bearer_token = nullptr;  // "Authorization: Bearer ..." when set
+    Limits limits = NoLimit{};
+};
+
+struct Response {
+    std::uint16_t status = 0;
+    std::vector<Header> headers;  // of the final reply, in arrival order
+    std::string body;
+    // Set when the status and headers arrived but reading the body failed; `body` then holds
+    // whatever arrived.
+    std::exception_ptr body_error;
+
+    // The first header of this name (any case), its value without surrounding white space.
+    [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
+};
+
+// Sending failed before a reply status and headers arrived: connection, TLS, timeout, redirect
+// limit, unusable address. The text never holds request headers.
+class TransportError : public Error {
+public:
+    using Error::Error;
+};
+
+// Proxy settings for one request, from the proxy environment variables.
+struct ProxySettings {
+    std::string proxy;     // empty: connect directly
+    std::string no_proxy;  // hosts that bypass the proxy
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+// The proxy for an address with this scheme: "<scheme>_proxy", then "all_proxy"; each name in
+// lower case first, then upper case; unset and empty variables are skipped.
+[[nodiscard]] ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env);
+
+// Reads the process environment.
+[[nodiscard]] std::optional<std::string> process_env(const std::string& name);
+
+class Session {
+public:
+    // Throws quillet_client::Error when the HTTP library cannot be initialised.
+    Session();
+    ~Session();
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Sends one request and reads its reply whole. Throws TransportError when no reply status
+    // arrived; a body that fails to read is reported in Response::body_error instead.
+    [[nodiscard]] Response send(const Request& request);
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace quillet_client::http

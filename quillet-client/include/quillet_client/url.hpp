@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Parsing of absolute web addresses: hosts in their ASCII form (international domain names as
+// punycode, letters lower-cased), origins, and joining server-relative addresses to a base.
+namespace quillet_client::url {
+
+enum class HostKind { domain, ipv4, ipv6 };
+
+struct Host {
+    std::string text;  // ASCII serialisation; an IPv6 address keeps its brackets
+    HostKind kind = HostKind::domain;
+};
+
+struct ParsedUrl {
+    std::string scheme;                 // lower case, without "://"
+    std::optional<Host> host;           // absent for addresses such as file:///x
+    std::optional<std::uint16_t> port;  // only when given and not the scheme's default
+    std::string path;                   // "/" at least
+
+    // "scheme://host[:port]"; empty when the address has no host.
+    [[nodiscard]] std::string origin() const;
+};
+
+// Parses an absolute address. Throws quillet_client::Error with the parser's message when the
+// text is not one (no scheme, bad host, bad port, ...).
+[[nodiscard]] ParsedUrl parse(std::string_view text);
+
+// The origin of an absolute address, or nothing when it cannot be parsed or has no host.
+[[nodiscard]] std::optional<std::string> origin_of(std::string_view text);
+
+// Makes `target` absolute against the tracker's base address: absolute http(s) targets pass
+// unchanged; a server-relative one is joined to the base's origin, keeping the base's path prefix
+// once. An unparsable base is joined as plain text. Never fails.
+[[nodiscard]] std::string resolve_youtrack_url(std::string_view base_url, std::string_view target);
+
+}  // namespace quillet_client::url
+
+namespace quillet_client {
+using url::resolve_youtrack_url;
+}

@@ -1,0 +1,419 @@
+// libcurl is confined to this file: the HTTP session and the address parser behind url::parse.
+#include "quillet_client/http.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <random>
+
+#include "quillet_client/url.hpp"
+
+namespace quillet_client {
+
+namespace {
+
+void ensure_curl_initialised() {
+    static const CURLcode result = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (result != CURLE_OK) {
+        throw Error(std::string("the HTTP client cannot be initialised: ") + curl_easy_strerror(result));
+    }
+}
+
+std::string to_lower_ascii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return text;
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && to_lower_ascii(std::string(a)) == to_lower_ascii(std::string(b));
+}
+
+std::string_view trim_white(std::string_view text) {
+    constexpr std::string_view white = " \t\r\n";
+    const auto first = text.find_first_not_of(white);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(white) - first + 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Address parsing
+
+namespace url {
+
+namespace {
+
+struct UrlHandleDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+
+// A part of a parsed address, or the library's code when it is absent or unusable.
+std::variant<std::string, CURLUcode> url_part(CURLU* handle, CURLUPart which, unsigned flags) {
+    char* value = nullptr;
+    const CURLUcode code = curl_url_get(handle, which, &value, flags);
+    if (code != CURLUE_OK) {
+        return code;
+    }
+    std::string text(value);
+    curl_free(value);
+    return text;
+}
+
+bool is_dotted_ipv4(std::string_view host) {
+    return !host.empty() && host.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
+std::optional<Host> parsed_host(CURLU* handle) {
+    auto host = url_part(handle, CURLUPART_HOST, CURLU_PUNYCODE);
+    if (auto* code = std::get_if<CURLUcode>(&host)) {
+        if (*code == CURLUE_NO_HOST) {
+            return std::nullopt;
+        }
+        throw Error(curl_url_strerror(*code));
+    }
+    std::string text = to_lower_ascii(std::get<std::string>(std::move(host)));
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    const HostKind kind = text.front() == '[' ? HostKind::ipv6
+                          : is_dotted_ipv4(text) ? HostKind::ipv4
+                                                 : HostKind::domain;
+    return Host{std::move(text), kind};
+}
+
+}  // namespace
+
+ParsedUrl parse(std::string_view text) {
+    if (text.find('\0') != std::string_view::npos) {
+        throw Error("the address contains a NUL character");
+    }
+    UrlHandle handle(curl_url());
+    if (!handle) {
+        throw Error("out of memory while parsing an address");
+    }
+    const std::string copy(text);
+    if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, copy.c_str(), CURLU_NON_SUPPORT_SCHEME);
+        code != CURLUE_OK) {
+        throw Error(curl_url_strerror(code));
+    }
+    ParsedUrl parsed;
+    parsed.scheme = to_lower_ascii(std::get<std::string>(url_part(handle.get(), CURLUPART_SCHEME, 0)));
+    parsed.host = parsed_host(handle.get());
+    if (auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+        std::holds_alternative<std::string>(port)) {
+        parsed.port = static_cast<std::uint16_t>(std::stoul(std::get<std::string>(port)));
+    }
+    if (auto path = url_part(handle.get(), CURLUPART_PATH, 0); std::holds_alternative<std::string>(path)) {
+        parsed.path = std::get<std::string>(std::move(path));
+    }
+    if (parsed.path.empty()) {
+        parsed.path = "/";
+    }
+    return parsed;
+}
+
+}  // namespace url
+
+// ---------------------------------------------------------------------------------------------
+// HTTP session
+
+namespace http {
+
+namespace {
+
+constexpr long max_redirects = 10;
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// What arrives for one request. Headers of interim replies (1xx, followed redirects) are dropped
+// when the next status line starts.
+struct Reply {
+    CURL* handle = nullptr;
+    std::vector<Header> headers;
+    bool final_headers_complete = false;
+    std::string body;
+};
+
+bool is_followed_redirect(long status, const std::vector<Header>& headers) {
+    if (status < 300 || status > 399 || status == 304) {
+        return false;
+    }
+    return std::any_of(headers.begin(), headers.end(),
+                       [](const Header& h) { return equals_ignoring_case(h.name, "location"); });
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& reply = *static_cast<Reply*>(user);
+    const std::size_t length = size * count;
+    const std::string_view line(data, length);
+    if (line.starts_with("HTTP/")) {
+        reply.headers.clear();
+        reply.final_headers_complete = false;
+        return length;
+    }
+    const std::string_view content = trim_white(line);
+    if (content.empty()) {
+        long status = 0;
+        curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
+        reply.final_headers_complete = status >= 200 && !is_followed_redirect(status, reply.headers);
+        return length;
+    }
+    if (const auto colon = content.find(':'); colon != std::string_view::npos) {
+        reply.headers.push_back(
+            {std::string(content.substr(0, colon)), std::string(trim_white(content.substr(colon + 1)))});
+    }
+    return length;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<Reply*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+std::string scheme_of(std::string_view address) {
+    const auto end = address.find("://");
+    return end == std::string_view::npos ? std::string() : to_lower_ascii(std::string(address.substr(0, end)));
+}
+
+// Names and file names inside Content-Disposition, escaped as browsers do.
+std::string disposition_quoted(std::string_view text) {
+    std::string quoted;
+    for (const char c : text) {
+        switch (c) {
+            case '"': quoted += "%22"; break;
+            case '\r': quoted += "%0D"; break;
+            case '\n': quoted += "%0A"; break;
+            default: quoted += c;
+        }
+    }
+    return quoted;
+}
+
+std::string random_boundary() {
+    std::random_device source;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string boundary = "------------------------";
+    for (int i = 0; i < 24; ++i) {
+        boundary += "0123456789abcdef"[digit(source)];
+    }
+    return boundary;
+}
+
+struct MultipartBody {
+    std::string content_type;
+    std::string body;
+};
+
+MultipartBody multipart_body(const std::vector<FilePart>& parts) {
+    const std::string boundary = random_boundary();
+    MultipartBody result{"multipart/form-data; boundary=" + boundary, {}};
+    for (const FilePart& part : parts) {
+        result.body += "--" + boundary + "\r\n";
+        result.body += "Content-Disposition: form-data; name=\"" + disposition_quoted(part.name) +
+                       "\"; filename=\"" + disposition_quoted(part.file_name) + "\"\r\n\r\n";
+        result.body += part.content;
+        result.body += "\r\n";
+    }
+    result.body += "--" + boundary + "--\r\n";
+    return result;
+}
+
+HeaderList header_list(const std::vector<Header>& headers) {
+    HeaderList list;
+    auto append = [&list](const std::string& line) {
+        curl_slist* extended = curl_slist_append(list.get(), line.c_str());
+        if (extended == nullptr) {
+            throw TransportError("out of memory while preparing request headers");
+        }
+        static_cast<void>(list.release());
+        list.reset(extended);
+    };
+    for (const Header& header : headers) {
+        append(header.name + ": " + header.value);
+    }
+    append("Expect:");  // no 100-continue round trip before bodies
+    return list;
+}
+
+template <class Value>
+void set_option(CURL* handle, CURLoption option, Value value) {
+    if (const CURLcode code = curl_easy_setopt(handle, option, value); code != CURLE_OK) {
+        throw TransportError(curl_easy_strerror(code));
+    }
+}
+
+void apply_limits(CURL* handle, const Limits& limits) {
+    if (const auto* whole = std::get_if<WholeRequest>(&limits)) {
+        set_option(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(whole->limit.count()));
+    } else if (const auto* split = std::get_if<ConnectAndStall>(&limits)) {
+        const auto stall_seconds = std::chrono::ceil<std::chrono::seconds>(split->stall).count();
+        set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(split->connect.count()));
+        set_option(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set_option(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<long long>(stall_seconds, 1)));
+    }
+}
+
+void apply_method(CURL* handle, Method method, const std::string* body) {
+    switch (method) {
+        case Method::get: set_option(handle, CURLOPT_HTTPGET, 1L); break;
+        case Method::head: set_option(handle, CURLOPT_NOBODY, 1L); break;
+        case Method::delete_: set_option(handle, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+        case Method::post:
+            set_option(handle, CURLOPT_POST, 1L);
+            if (body == nullptr) {
+                set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+                set_option(handle, CURLOPT_POSTFIELDS, "");
+            }
+            break;
+    }
+    if (body != nullptr) {
+        set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+        set_option(handle, CURLOPT_POSTFIELDS, body->data());
+    }
+}
+
+void apply_proxy(CURL* handle, const std::string& address) {
+    const ProxySettings settings = proxy_settings_for(scheme_of(address), process_env);
+    // Always set, so libcurl never reads the environment by its own rules.
+    set_option(handle, CURLOPT_PROXY, settings.proxy.c_str());
+    set_option(handle, CURLOPT_NOPROXY, settings.no_proxy.c_str());
+}
+
+std::optional<std::string> first_set(const EnvLookup& env, std::initializer_list<std::string> names) {
+    for (const std::string& name : names) {
+        if (auto value = env(name); value && !value->empty()) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string upper_ascii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
+    return text;
+}
+
+}  // namespace
+
+ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env) {
+    const std::string own = to_lower_ascii(std::string(scheme)) + "_proxy";
+    ProxySettings settings;
+    if (!scheme.empty()) {
+        settings.proxy = first_set(env, {own, upper_ascii(own), "all_proxy", "ALL_PROXY"}).value_or("");
+    }
+    settings.no_proxy = first_set(env, {"no_proxy", "NO_PROXY"}).value_or("");
+    return settings;
+}
+
+std::optional<std::string> process_env(const std::string& name) {
+    if (const char* value = std::getenv(name.c_str())) {
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> Response::header(std::string_view name) const {
+    for (const Header& h : headers) {
+        if (equals_ignoring_case(h.name, name)) {
+            return std::string_view(h.value);
+        }
+    }
+    return std::nullopt;
+}
+
+struct Session::Handle {
+    std::unique_ptr<CURL, EasyDeleter> easy;
+    std::array<char, CURL_ERROR_SIZE> error_text{};
+};
+
+Session::Session() : handle_(std::make_unique<Handle>()) {
+    ensure_curl_initialised();
+    handle_->easy.reset(curl_easy_init());
+    if (!handle_->easy) {
+        throw Error("the HTTP client cannot be initialised");
+    }
+}
+
+Session::~Session() = default;
+Session::Session(Session&&) noexcept = default;
+Session& Session::operator=(Session&&) noexcept = default;
+
+Response Session::send(const Request& request) {
+    CURL* easy = handle_->easy.get();
+    // A reset forgets the previous request's options but keeps the open connections.
+    curl_easy_reset(easy);
+    handle_->error_text.fill('\0');
+
+    std::optional<MultipartBody> multipart;
+    std::vector<Header> headers = request.headers;
+    const std::string* body = request.body ? &*request.body : nullptr;
+    if (!request.form.empty()) {
+        multipart = multipart_body(request.form);
+        headers.push_back({"Content-Type", multipart->content_type});
+        body = &multipart->body;
+    }
+    const HeaderList header_lines = header_list(headers);
+
+    Reply reply;
+    reply.handle = easy;
+    set_option(easy, CURLOPT_ERRORBUFFER, handle_->error_text.data());
+    set_option(easy, CURLOPT_NOSIGNAL, 1L);
+    set_option(easy, CURLOPT_URL, request.url.c_str());
+    set_option(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    set_option(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set_option(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    set_option(easy, CURLOPT_MAXREDIRS, max_redirects);
+    set_option(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set_option(easy, CURLOPT_HTTPHEADER, header_lines.get());
+    set_option(easy, CURLOPT_HEADERFUNCTION, on_header);
+    set_option(easy, CURLOPT_HEADERDATA, &reply);
+    set_option(easy, CURLOPT_WRITEFUNCTION, on_body);
+    set_option(easy, CURLOPT_WRITEDATA, &reply);
+    if (request.bearer_token != nullptr) {
+        // libcurl's own bearer auth is never carried to another host, port or scheme on redirect.
+        set_option(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER));
+        // The view is of the secret's own NUL-terminated buffer, so no unwiped copy is made here.
+        set_option(easy, CURLOPT_XOAUTH2_BEARER, request.bearer_token->expose().data());
+    }
+    apply_method(easy, request.method, body);
+    apply_limits(easy, request.limits);
+    apply_proxy(easy, request.url);
+
+    const CURLcode result = curl_easy_perform(easy);
+    if (request.bearer_token != nullptr) {
+        curl_easy_setopt(easy, CURLOPT_XOAUTH2_BEARER, nullptr);
+    }
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const std::string failure = result == CURLE_OK ? std::string()
+                                : handle_->error_text[0] != '\0' ? std::string(handle_->error_text.data())
+                                                                 : std::string(curl_easy_strerror(result));
+    const bool reply_arrived = reply.final_headers_complete && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
+    if (result != CURLE_OK && !reply_arrived) {
+        throw TransportError(failure);
+    }
+    Response response{static_cast<std::uint16_t>(status), std::move(reply.headers), std::move(reply.body), nullptr};
+    if (result != CURLE_OK) {
+        response.body_error = std::make_exception_ptr(TransportError(failure));
+    }
+    return response;
+}
+
+}  // namespace http
+
+}  // namespace quillet_client

@@ -1,0 +1,45 @@
+#include "quillet_client/url.hpp"
+
+#include <fmt/format.h>
+
+namespace quillet_client::url {
+
+std::string ParsedUrl::origin() const {
+    if (!host) {
+        return {};
+    }
+    return port ? fmt::format("{}://{}:{}", scheme, host->text, *port) : fmt::format("{}://{}", scheme, host->text);
+}
+
+std::optional<std::string> origin_of(std::string_view text) {
+    try {
+        std::string origin = parse(text).origin();
+        return origin.empty() ? std::nullopt : std::optional<std::string>(std::move(origin));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string resolve_youtrack_url(std::string_view base_url, std::string_view target) {
+    if (target.starts_with("http://") || target.starts_with("https://")) {
+        return std::string(target);
+    }
+    const std::string path = target.starts_with("/") ? std::string(target) : "/" + std::string(target);
+    ParsedUrl base;
+    try {
+        base = parse(base_url);
+    } catch (const std::exception&) {
+        return std::string(base_url) + path;
+    }
+    std::string base_path = base.path;
+    while (!base_path.empty() && base_path.back() == '/') {
+        base_path.pop_back();
+    }
+    const std::string origin = base.origin();
+    if (base_path.empty() || path == base_path || path.starts_with(base_path + "/")) {
+        return origin + path;
+    }
+    return origin + base_path + path;
+}
+
+}  // namespace quillet_client::url
