@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +30,43 @@ struct Field {
 
 void emit(std::string_view target, Level level, std::string_view message,
           const std::vector<Field>& fields = {});
+
+// One filter rule: events whose target begins with `target` (every event when it is
+// empty) pass at `level` and more severe; no level turns them off.
+struct Directive {
+    std::string target;
+    std::optional<Level> level;
+};
+
+// Which events pass: of the directives whose target is a prefix of the event's target,
+// the longest decides (the later one among equals); with none, the event is dropped.
+class Filter {
+public:
+    explicit Filter(std::vector<Directive> directives = {});
+
+    // Comma-separated "level" or "target=level" pieces, empty pieces dropped. Levels are
+    // trace, debug, info, warn, error and off, in any case. Nothing when any piece is unusable.
+    [[nodiscard]] static std::optional<Filter> parse(std::string_view text);
+
+    // The least severe level that passes for `target`; nothing when the target is off.
+    [[nodiscard]] std::optional<Level> threshold(std::string_view target) const;
+    // The least severe level that passes for any target.
+    [[nodiscard]] std::optional<Level> most_verbose() const;
+
+private:
+    std::vector<Directive> directives_;
+};
+
+enum class Style { plain, ansi };
+
+// One event as a written line, with its final line break:
+// "2024-01-02T03:04:05.123456Z  INFO target: message name=value".
+[[nodiscard]] std::string format_line(std::chrono::system_clock::time_point time, Level level,
+                                      std::string_view target, std::string_view message,
+                                      const std::vector<Field>& fields, Style style);
+
+// Starts writing the events that pass `filter` to standard output, one line each.
+// Throws quillet_client::Error when the output is already installed or cannot be set up.
+void install(Filter filter, Style style);
 
 }  // namespace quillet_client::log

@@ -1,0 +1,116 @@
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <utility>
+
+#include "quillet_client/log.hpp"
+
+namespace quillet_client::log {
+
+namespace {
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// An outer nothing: not a level name; an inner nothing: "off".
+std::optional<std::optional<Level>> parse_level(std::string_view text) {
+    static constexpr std::array<std::pair<std::string_view, Level>, 5> names{{
+        {"trace", Level::trace},
+        {"debug", Level::debug},
+        {"info", Level::info},
+        {"warn", Level::warn},
+        {"error", Level::error},
+    }};
+    for (const auto& [name, level] : names) {
+        if (equals_ignoring_case(text, name)) {
+            return std::optional<Level>(level);
+        }
+    }
+    if (equals_ignoring_case(text, "off")) {
+        return std::optional<Level>();
+    }
+    return std::nullopt;
+}
+
+std::optional<Directive> parse_directive(std::string_view piece) {
+    const auto equals = piece.find('=');
+    const std::string_view target = equals == std::string_view::npos ? std::string_view{} : piece.substr(0, equals);
+    const std::string_view level_text = equals == std::string_view::npos ? piece : piece.substr(equals + 1);
+    if (equals != std::string_view::npos && target.empty()) {
+        return std::nullopt;
+    }
+    const auto level = parse_level(level_text);
+    if (!level) {
+        return std::nullopt;
+    }
+    return Directive{std::string(target), *level};
+}
+
+bool is_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        utf8proc_int32_t c = 0;
+        const auto length = utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &c);
+        if (length <= 0) {
+            return false;
+        }
+        at += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+}  // namespace
+
+Filter::Filter(std::vector<Directive> directives) : directives_(std::move(directives)) {}
+
+std::optional<Filter> Filter::parse(std::string_view text) {
+    if (!is_utf8(text)) {
+        return std::nullopt;
+    }
+    std::vector<Directive> directives;
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view piece = text.substr(0, comma);
+        if (!piece.empty()) {
+            auto directive = parse_directive(piece);
+            if (!directive) {
+                return std::nullopt;
+            }
+            directives.push_back(std::move(*directive));
+        }
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    return Filter(std::move(directives));
+}
+
+std::optional<Level> Filter::threshold(std::string_view target) const {
+    const Directive* decisive = nullptr;
+    for (const Directive& directive : directives_) {
+        const bool applies = target.substr(0, directive.target.size()) == directive.target;
+        if (applies && (decisive == nullptr || directive.target.size() >= decisive->target.size())) {
+            decisive = &directive;
+        }
+    }
+    return decisive == nullptr ? std::nullopt : decisive->level;
+}
+
+std::optional<Level> Filter::most_verbose() const {
+    std::optional<Level> result;
+    for (const Directive& directive : directives_) {
+        if (directive.level && (!result || *directive.level < *result)) {
+            result = directive.level;
+        }
+    }
+    return result;
+}
+
+}  // namespace quillet_client::log

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet_client/log.hpp"
+
+// The two halves of a log line: the prefix comes from the event's time, level and target;
+// the body is the message with its fields.
+namespace quillet_client::log::detail {
+
+[[nodiscard]] std::string format_prefix(std::chrono::system_clock::time_point time, Level level,
+                                        std::string_view target, Style style);
+[[nodiscard]] std::string format_body(std::string_view message, const std::vector<Field>& fields, Style style);
+
+}  // namespace quillet_client::log::detail
