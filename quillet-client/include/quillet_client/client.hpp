@@ -1,0 +1,102 @@
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "quillet_client/client_error.hpp"
+#include "quillet_client/http.hpp"
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/secret.hpp"
+
+namespace quillet_client {
+
+struct DownloadedFile {
+    std::string bytes;
+    std::optional<std::string> content_type;  // only when made of visible ASCII and tabs
+};
+
+using MultipartForm = std::vector<http::FilePart>;
+
+// What a reply is for: JSON replies are bounded as a whole; files only by connecting and by
+// stalls, so a large one can take as long as it keeps moving.
+enum class Transfer { json, file };
+
+struct ClientOptions {
+    std::chrono::milliseconds request_limit{10'000};  // JSON requests, from connect to last byte
+    std::chrono::milliseconds connect_limit{10'000};  // file transfers
+    std::chrono::milliseconds stall_limit{10'000};    // file transfers: longest stretch without progress
+    // How the pauses between GET attempts are waited out.
+    std::function<void(std::chrono::milliseconds)> pause;
+};
+
+// The one door to the tracker: joins the base URL and a path, authenticates, retries GETs
+// (3 attempts, on send failures and 5xx), and decodes replies. Every failure is a ClientError.
+// The token is sent only to the base URL's own origin.
+class Client {
+public:
+    // Throws quillet_client::Error when the HTTP client cannot be initialised.
+    Client(std::string base_url, SecretString token, ClientOptions options = {});
+
+    [[nodiscard]] const std::string& base_url() const { return base_url_; }
+
+    [[nodiscard]] DownloadedFile get_with_retry(const std::string& url, std::string_view accept,
+                                                Transfer transfer = Transfer::json) const;
+
+    template <class T>
+    [[nodiscard]] T get_json(std::string_view path) const {
+        const std::string url = url_for(path);
+        return decode_reply<T>(url, get_with_retry(url, "application/json").bytes);
+    }
+
+    template <class T>
+    [[nodiscard]] T post_json(std::string_view path, const nlohmann::ordered_json& body) const {
+        const std::string url = url_for(path);
+        return decode_reply<T>(url, send_once(json_post(url, body)));
+    }
+
+    template <class T>
+    [[nodiscard]] T post_multipart_json(std::string_view path, const MultipartForm& form) const {
+        const std::string url = url_for(path);
+        return decode_reply<T>(url, send_once(multipart_post(url, form)));
+    }
+
+    // Success on any 2xx reply, whatever its body.
+    void post_ignore(std::string_view path, const nlohmann::ordered_json& body) const;
+    void delete_ignore(std::string_view path) const;
+
+    // `url` may be absolute or server-relative (joined with resolve_youtrack_url).
+    [[nodiscard]] DownloadedFile download(std::string_view url) const;
+
+private:
+    [[nodiscard]] std::string url_for(std::string_view path) const;
+    [[nodiscard]] http::Request request(http::Method method, std::string url, std::string_view accept,
+                                        Transfer transfer) const;
+    [[nodiscard]] http::Request json_post(std::string url, const nlohmann::ordered_json& body) const;
+    [[nodiscard]] http::Request multipart_post(std::string url, const MultipartForm& form) const;
+    // Sends once; returns the body of a 2xx reply.
+    [[nodiscard]] std::string send_once(const http::Request& request) const;
+
+    template <class T>
+    [[nodiscard]] static T decode_reply(const std::string& url, std::string_view bytes) {
+        try {
+            return decode_json<T>(bytes);
+        } catch (const std::exception&) {
+            throw_client_error(ClientError::decode_error(url, std::current_exception()));
+        }
+    }
+
+    std::string base_url_;
+    std::optional<std::string> base_origin_;
+    SecretString token_;
+    ClientOptions options_;
+    mutable http::Session session_;  // its connection cache changes as requests go out
+};
+
+}  // namespace quillet_client

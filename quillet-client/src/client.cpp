@@ -1,0 +1,149 @@
+#include "quillet_client/client.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <thread>
+#include <utility>
+
+#include "quillet_client/log.hpp"
+#include "quillet_client/url.hpp"
+#include "utf8_lossy.hpp"
+
+namespace quillet_client {
+
+namespace {
+
+constexpr std::string_view log_target = "quillet_client::client";
+constexpr std::array<std::chrono::milliseconds, 2> retry_pauses{std::chrono::milliseconds(200),
+                                                                std::chrono::milliseconds(800)};
+
+bool is_success(std::uint16_t status) { return status >= 200 && status <= 299; }
+bool is_server_error(std::uint16_t status) { return status >= 500 && status <= 599; }
+
+std::optional<std::string> usable_content_type(const http::Response& response) {
+    const auto value = response.header("Content-Type");
+    if (!value) {
+        return std::nullopt;
+    }
+    for (const unsigned char c : *value) {
+        if (c != '\t' && (c < 32 || c > 126)) {
+            return std::nullopt;
+        }
+    }
+    return std::string(*value);
+}
+
+// A failed reply's body as text; empty when it could not be read.
+ClientError status_error_of(const std::string& url, const http::Response& response) {
+    return ClientError::status_error(response.status, url,
+                                     response.body_error ? std::string() : utf8_lossy(response.body));
+}
+
+void default_pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+}  // namespace
+
+Client::Client(std::string base_url, SecretString token, ClientOptions options)
+    : base_url_(std::move(base_url)), token_(std::move(token)), options_(std::move(options)) {
+    while (!base_url_.empty() && base_url_.back() == '/') {
+        base_url_.pop_back();
+    }
+    base_origin_ = url::origin_of(base_url_);
+    if (!options_.pause) {
+        options_.pause = default_pause;
+    }
+}
+
+std::string Client::url_for(std::string_view path) const { return base_url_ + std::string(path); }
+
+http::Request Client::request(http::Method method, std::string url, std::string_view accept,
+                              Transfer transfer) const {
+    http::Request request;
+    request.method = method;
+    // An absolute address elsewhere (say, a file on another host) is fetched without the token.
+    if (base_origin_ && url::origin_of(url) == base_origin_) {
+        request.bearer_token = &token_;
+    }
+    request.url = std::move(url);
+    request.headers.push_back({"Accept", std::string(accept)});
+    if (transfer == Transfer::json) {
+        request.limits = http::WholeRequest{options_.request_limit};
+    } else {
+        request.limits = http::ConnectAndStall{options_.connect_limit, options_.stall_limit};
+    }
+    return request;
+}
+
+http::Request Client::json_post(std::string url, const nlohmann::ordered_json& body) const {
+    http::Request post = request(http::Method::post, std::move(url), "application/json", Transfer::json);
+    post.headers.push_back({"Content-Type", "application/json"});
+    post.body = body.dump();
+    return post;
+}
+
+http::Request Client::multipart_post(std::string url, const MultipartForm& form) const {
+    http::Request post = request(http::Method::post, std::move(url), "application/json", Transfer::file);
+    post.form = form;
+    return post;
+}
+
+DownloadedFile Client::get_with_retry(const std::string& url, std::string_view accept, Transfer transfer) const {
+    const http::Request get = request(http::Method::get, url, accept, transfer);
+    std::optional<ClientError> last_error;
+    for (std::size_t attempt = 0; attempt <= retry_pauses.size(); ++attempt) {
+        if (attempt > 0) {
+            options_.pause(retry_pauses[attempt - 1]);
+            log::emit(log_target, log::Level::debug, "retrying GET",
+                      {log::text_field("url", url), log::number_field("attempt", static_cast<std::int64_t>(attempt))});
+        }
+        http::Response response;
+        try {
+            response = session_.send(get);
+        } catch (const http::TransportError&) {
+            last_error = ClientError::transport_error(url, std::current_exception());
+            continue;
+        }
+        if (is_success(response.status)) {
+            if (response.body_error) {
+                throw_client_error(ClientError::transport_error(url, response.body_error));
+            }
+            return DownloadedFile{std::move(response.body), usable_content_type(response)};
+        }
+        if (!is_server_error(response.status)) {
+            throw_client_error(status_error_of(url, response));
+        }
+        last_error = status_error_of(url, response);
+    }
+    throw_client_error(*last_error);
+}
+
+std::string Client::send_once(const http::Request& request) const {
+    http::Response response;
+    try {
+        response = session_.send(request);
+    } catch (const http::TransportError&) {
+        throw_client_error(ClientError::transport_error(request.url, std::current_exception()));
+    }
+    if (!is_success(response.status)) {
+        throw_client_error(status_error_of(request.url, response));
+    }
+    if (response.body_error) {
+        throw_client_error(ClientError::transport_error(request.url, response.body_error));
+    }
+    return std::move(response.body);
+}
+
+void Client::post_ignore(std::string_view path, const nlohmann::ordered_json& body) const {
+    static_cast<void>(send_once(json_post(url_for(path), body)));
+}
+
+void Client::delete_ignore(std::string_view path) const {
+    static_cast<void>(send_once(request(http::Method::delete_, url_for(path), "application/json", Transfer::json)));
+}
+
+DownloadedFile Client::download(std::string_view url) const {
+    return get_with_retry(resolve_youtrack_url(base_url_, url), "*/*", Transfer::file);
+}
+
+}  // namespace quillet_client

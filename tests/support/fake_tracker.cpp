@@ -1,0 +1,276 @@
+#include "fake_tracker.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace qlt::testing {
+
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+int port_of(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    }
+    return -1;
+}
+
+// Shuts down this process's server-side sockets on `server_port` (only the one whose peer is
+// `client_port`, when given). cpp-httplib does not hand out its sockets, so they are found by
+// their addresses.
+void shut_down_connections(int server_port, std::optional<int> client_port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t local_size = sizeof local;
+        socklen_t peer_size = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) {
+            continue;
+        }
+        if (port_of(local) == server_port && (!client_port || port_of(peer) == *client_port)) {
+            shutdown(fd, SHUT_RDWR);
+        }
+    }
+}
+
+constexpr std::array<std::string_view, 4> pseudo_headers{"remote_addr", "remote_port", "local_addr", "local_port"};
+
+RecordedRequest record(const httplib::Request& request) {
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.target = request.target;
+    recorded.path = request.path;
+    recorded.body = request.body;
+    recorded.client_port = request.remote_port;
+    for (const auto& [name, value] : request.headers) {
+        if (std::find(pseudo_headers.begin(), pseudo_headers.end(), lower(name)) == pseudo_headers.end()) {
+            recorded.headers.emplace_back(name, value);
+        }
+    }
+    for (const auto& [name, part] : request.files) {
+        recorded.parts.push_back({part.name, part.filename, part.content_type, part.content});
+    }
+    return recorded;
+}
+
+}  // namespace
+
+Reply Reply::json(std::string body, int status) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    return reply;
+}
+
+Reply Reply::text(int status, std::string body) {
+    Reply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.content_type = "text/plain";
+    return reply;
+}
+
+Reply Reply::redirect(std::string location, int status) {
+    Reply reply;
+    reply.status = status;
+    reply.content_type = "text/plain";
+    reply.headers.emplace_back("Location", std::move(location));
+    return reply;
+}
+
+Reply Reply::dropped() {
+    Reply reply;
+    reply.drop_connection = true;
+    return reply;
+}
+
+std::optional<std::string> RecordedRequest::header(std::string_view name) const {
+    const std::string wanted = lower(name);
+    for (const auto& [key, value] : headers) {
+        if (lower(key) == wanted) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+struct FakeTracker::State {
+    struct Route {
+        std::deque<Reply> queued;
+        Responder standing;
+    };
+
+    httplib::Server server;
+    std::thread listener;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopping_changed;
+    bool stopping = false;
+    std::map<std::pair<std::string, std::string>, Route> routes;
+    Reply default_reply = Reply::json(R"({"error":"Not Found","error_description":"Entity not found"})", 404);
+    std::vector<RecordedRequest> log;
+
+    Reply next_reply(const RecordedRequest& request) {
+        std::unique_lock lock(mutex);
+        log.push_back(request);
+        const auto found = routes.find({request.method, request.path});
+        if (found == routes.end()) {
+            return default_reply;
+        }
+        Route& route = found->second;
+        if (!route.queued.empty()) {
+            Reply reply = std::move(route.queued.front());
+            route.queued.pop_front();
+            return reply;
+        }
+        if (route.standing) {
+            Responder responder = route.standing;
+            lock.unlock();
+            return responder(request);
+        }
+        return default_reply;
+    }
+
+    // False when the tracker is being stopped during the wait.
+    bool wait(std::chrono::milliseconds delay) {
+        std::unique_lock lock(mutex);
+        return !stopping_changed.wait_for(lock, delay, [this] { return stopping; });
+    }
+
+    void handle(const httplib::Request& request, httplib::Response& response) {
+        const RecordedRequest recorded = record(request);
+        Reply reply = next_reply(recorded);
+        if (reply.delay.count() > 0 && !wait(reply.delay)) {
+            reply.drop_connection = true;
+        }
+        if (reply.drop_connection) {
+            shut_down_connections(port, request.remote_port);
+            return;
+        }
+        response.status = reply.status;
+        for (const auto& [name, value] : reply.headers) {
+            response.set_header(name, value);
+        }
+        if (reply.cut_body_short) {
+            const std::string half = reply.body.substr(0, reply.body.size() / 2);
+            response.set_content_provider(reply.body.size(), reply.content_type,
+                                          [half](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                              sink.write(half.data(), half.size());
+                                              return false;
+                                          });
+            return;
+        }
+        response.set_content(reply.body, reply.content_type);
+    }
+};
+
+FakeTracker::FakeTracker(int port) : state_(std::make_unique<State>()) {
+    State& state = *state_;
+    state.server.set_keep_alive_max_count(100000);
+    auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
+        state.handle(request, response);
+    };
+    const std::string any = ".*";
+    state.server.Get(any, handler);
+    state.server.Post(any, handler);
+    state.server.Put(any, handler);
+    state.server.Patch(any, handler);
+    state.server.Delete(any, handler);
+    if (port == 0) {
+        state.port = state.server.bind_to_any_port("127.0.0.1");
+    } else if (state.server.bind_to_port("127.0.0.1", port)) {
+        state.port = port;
+    }
+    if (state.port <= 0) {
+        throw std::runtime_error("fake tracker: cannot listen on 127.0.0.1");
+    }
+    state.listener = std::thread([&state] { state.server.listen_after_bind(); });
+}
+
+FakeTracker::~FakeTracker() {
+    {
+        const std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->stopping_changed.notify_all();
+    state_->server.stop();
+    // Idle keep-alive connections would otherwise hold the worker threads until they time out.
+    shut_down_connections(state_->port, std::nullopt);
+    state_->listener.join();
+}
+
+std::string FakeTracker::url() const { return "http://127.0.0.1:" + std::to_string(state_->port); }
+
+int FakeTracker::port() const { return state_->port; }
+
+void FakeTracker::queue(std::string method, std::string path, Reply reply) {
+    const std::lock_guard lock(state_->mutex);
+    state_->routes[{std::move(method), std::move(path)}].queued.push_back(std::move(reply));
+}
+
+void FakeTracker::answer(std::string method, std::string path, Reply reply) {
+    answer(std::move(method), std::move(path), [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void FakeTracker::answer(std::string method, std::string path, Responder responder) {
+    const std::lock_guard lock(state_->mutex);
+    state_->routes[{std::move(method), std::move(path)}].standing = std::move(responder);
+}
+
+void FakeTracker::set_default(Reply reply) {
+    const std::lock_guard lock(state_->mutex);
+    state_->default_reply = std::move(reply);
+}
+
+std::vector<RecordedRequest> FakeTracker::requests() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->log;
+}
+
+std::vector<RecordedRequest> FakeTracker::requests(std::string_view method, std::string_view path) const {
+    std::vector<RecordedRequest> matching;
+    for (RecordedRequest& request : requests()) {
+        if (request.method == method && request.path == path) {
+            matching.push_back(std::move(request));
+        }
+    }
+    return matching;
+}
+
+std::size_t FakeTracker::connections() const {
+    std::set<int> ports;
+    for (const RecordedRequest& request : requests()) {
+        ports.insert(request.client_port);
+    }
+    return ports.size();
+}
+
+}  // namespace qlt::testing

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qlt::testing {
+
+// One scripted reply of the fake tracker.
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string content_type = "application/json";
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay{0};  // wait before answering
+    bool drop_connection = false;        // close the connection without any reply
+    bool cut_body_short = false;         // send the headers and half the body, then close
+
+    [[nodiscard]] static Reply json(std::string body, int status = 200);
+    [[nodiscard]] static Reply text(int status, std::string body);
+    [[nodiscard]] static Reply redirect(std::string location, int status = 302);
+    [[nodiscard]] static Reply dropped();
+};
+
+struct RecordedPart {
+    std::string name;
+    std::string file_name;
+    std::string content_type;  // empty when the part had none
+    std::string content;
+};
+
+// One request as the fake tracker received it.
+struct RecordedRequest {
+    std::string method;
+    std::string target;  // the raw request target: path and query, as sent
+    std::string path;    // the decoded path, without the query
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;                  // empty for multipart bodies, whose parts are below
+    std::vector<RecordedPart> parts;   // multipart/form-data parts, ordered by name
+    int client_port = 0;               // tells connections apart
+
+    // The first header of this name, any case.
+    [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
+};
+
+using Responder = std::function<Reply(const RecordedRequest&)>;
+
+// An HTTP server on 127.0.0.1 with an ephemeral port, answering as each test scripts it.
+// Routes are (method, path without query). A request takes the next queued reply of its route;
+// when the queue is empty, the route's standing answer; without one, the default reply
+// (404 with a JSON error). Every request is logged.
+class FakeTracker {
+public:
+    // Port 0 picks a free one.
+    explicit FakeTracker(int port = 0);
+    ~FakeTracker();
+    FakeTracker(const FakeTracker&) = delete;
+    FakeTracker& operator=(const FakeTracker&) = delete;
+
+    // "http://127.0.0.1:<port>", without a trailing slash.
+    [[nodiscard]] std::string url() const;
+    [[nodiscard]] int port() const;
+
+    void queue(std::string method, std::string path, Reply reply);
+    void answer(std::string method, std::string path, Reply reply);
+    void answer(std::string method, std::string path, Responder responder);
+    void set_default(Reply reply);
+
+    [[nodiscard]] std::vector<RecordedRequest> requests() const;
+    // Requests of one route, in arrival order.
+    [[nodiscard]] std::vector<RecordedRequest> requests(std::string_view method, std::string_view path) const;
+    // Distinct client connections that carried requests.
+    [[nodiscard]] std::size_t connections() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace qlt::testing
