@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "commands/auth/auth.hpp"
+#include "commands/config/config.hpp"
 #include "commands/context.hpp"
+#include "commands/open.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt::commands {
@@ -26,17 +29,17 @@ void dispatch(cli::Cli cli, Io& io) {
     const Context context{io, std::move(cli.config), std::move(cli.instance)};
     using C = cli::Commands;
     std::visit(Overloaded{
-                   [&](C::Auth&) { not_available("auth"); },
+                   [&](C::Auth& auth) { auth::run(auth.command, context); },
                    [&](C::List&) { not_available("list"); },
                    [&](C::Board&) { not_available("board"); },
                    [&](C::Sprint&) { not_available("sprint"); },
                    [&](C::Issue&) { not_available("issue"); },
-                   [&](C::Config&) { not_available("config"); },
+                   [&](C::Config& config) { config::run(config.command, context); },
                    [&](C::Work&) { not_available("work"); },
                    [&](C::User&) { not_available("user"); },
                    [&](C::Project&) { not_available("project"); },
                    [&](C::Article&) { not_available("article"); },
-                   [&](C::Open&) { not_available("open"); },
+                   [&](C::Open& open) { open::run(open.args, context); },
                    [&](C::Search&) { not_available("search"); },
                    [&](C::Completions&) { not_available("completions"); },
                    [&](C::Version&) { not_available("version"); },

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qlt {
+class Io;
+}
+
+// The one look of the program's output: full-border ASCII tables, pretty JSON, status and
+// dry-run lines, and text squeezed for one-line views.
+namespace qlt::presentation {
+
+// A table whose first row is the header. Cells are plain text; a line break inside a cell
+// starts a new line within the cell. Widths count display columns (wide characters are 2).
+class Table {
+public:
+    explicit Table(std::vector<std::string> header);
+
+    void add_row(std::vector<std::string> cells);
+
+    // Without a width every column is as wide as its widest cell; with one, columns narrow
+    // and cell text wraps so the table fits. No trailing newline.
+    [[nodiscard]] std::string render(std::optional<std::size_t> width = std::nullopt) const;
+
+private:
+    std::vector<std::string> header_;
+    std::vector<std::vector<std::string>> rows_;
+};
+
+// Two-space indentation, keys in insertion order, text outside ASCII written as UTF-8.
+// Bytes that are not UTF-8 come out as U+FFFD.
+[[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
+
+// White space runs collapsed to single spaces and trimmed; cut to at most `max` bytes at a
+// character boundary, ending in "..." when `max` leaves room for it.
+[[nodiscard]] std::string compact_text(std::string_view text, std::size_t max);
+
+// The table fitted to the terminal's width when standard output is one, and a newline.
+void print_table(Io& io, const Table& table);
+void print_json(Io& io, const nlohmann::ordered_json& value);
+// A status line ("Deleted issue X-1."); nothing under --quiet.
+void print_status(Io& io, std::string_view line);
+// "DRY-RUN: " and what would be done; nothing under --quiet.
+void print_dry_run(Io& io, std::string_view what);
+
+}  // namespace qlt::presentation

@@ -1,0 +1,45 @@
+#include <variant>
+#include <vector>
+
+#include "commands/config/config.hpp"
+#include "presentation/utf8.hpp"
+
+namespace qlt::commands::config {
+
+void run(const cli::ConfigCommands& command, const Context& context) {
+    auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    using C = cli::ConfigCommands;
+    if (const auto* set = std::get_if<C::Set>(&command.command)) {
+        set::run(set->args, config, source, context);
+    } else if (std::holds_alternative<C::View>(command.command)) {
+        view::run(config, context);
+    } else {
+        show::run(config, context);
+    }
+}
+
+std::string mask_token(const quillet_client::SecretString& token) {
+    const std::string_view text = token.expose();
+    std::vector<std::string_view> characters;
+    for (std::size_t at = 0; at < text.size();) {
+        characters.push_back(presentation::utf8::character_at(text, at).bytes);
+        at += characters.back().size();
+    }
+    if (characters.empty()) {
+        return {};
+    }
+    if (characters.size() <= 8) {
+        return "...";
+    }
+    std::string masked;
+    for (std::size_t i = 0; i < 4; ++i) {
+        masked += characters[i];
+    }
+    masked += "...";
+    for (std::size_t i = characters.size() - 4; i < characters.size(); ++i) {
+        masked += characters[i];
+    }
+    return masked;
+}
+
+}  // namespace qlt::commands::config

@@ -1,0 +1,59 @@
+#include "commands/open.hpp"
+
+#include <spawn.h>
+
+#include <cstring>
+#include <ostream>
+
+#include "quillet_client/error.hpp"
+#include "quillet_config/config.hpp"
+
+extern char** environ;
+
+namespace qlt::commands::open {
+
+namespace {
+
+constexpr const char* browser_opener = "xdg-open";
+
+[[noreturn]] void fail_to_start(const std::string& address, int error) {
+    try {
+        throw quillet_client::Error(std::strerror(error));
+    } catch (...) {
+        quillet_client::rethrow_with_context("spawn start " + address);
+    }
+}
+
+}  // namespace
+
+std::string issue_address(std::string_view url, std::string_view issue_id) {
+    while (!url.empty() && url.back() == '/') {
+        url.remove_suffix(1);
+    }
+    return std::string(url) + "/issue/" + std::string(issue_id);
+}
+
+void spawn_browser(const std::string& address) {
+    std::string program = browser_opener;
+    std::string argument = address;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    // The child is let go: it is never waited for, and its status is never looked at.
+    if (const int error = ::posix_spawnp(&child, browser_opener, nullptr, nullptr, argv, environ); error != 0) {
+        fail_to_start(address, error);
+    }
+}
+
+void run(const cli::OpenArgs& args, const Context& context) {
+    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    if (config.url.empty()) {
+        throw quillet_client::Error("url not set; run 'qlt auth login --base-url <url>'");
+    }
+    const std::string address = issue_address(config.url, args.issue_id);
+    if (args.browser) {
+        spawn_browser(address);
+    }
+    context.io.out() << address << '\n';
+}
+
+}  // namespace qlt::commands::open

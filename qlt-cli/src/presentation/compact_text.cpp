@@ -1,0 +1,60 @@
+#include "presentation/utf8.hpp"
+#include "qlt/presentation.hpp"
+
+namespace qlt::presentation {
+
+namespace {
+
+constexpr std::string_view marker = "...";
+
+std::string collapse_white_space(std::string_view text) {
+    std::string joined;
+    joined.reserve(text.size());
+    bool gap = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Character c = utf8::character_at(text, at);
+        at += c.bytes.size();
+        if (utf8::is_white_space(c)) {
+            gap = !joined.empty();
+            continue;
+        }
+        if (gap) {
+            joined += ' ';
+            gap = false;
+        }
+        joined += c.bytes;
+    }
+    return joined;
+}
+
+// Whole characters from the start while they fit in `bytes` bytes, or up to `characters` of them.
+std::string leading_characters(std::string_view text, std::size_t bytes, std::size_t characters) {
+    std::string kept;
+    kept.reserve(bytes + marker.size());
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < characters; ++count) {
+        const utf8::Character c = utf8::character_at(text, at);
+        if (kept.size() + c.bytes.size() > bytes) {
+            break;
+        }
+        kept += c.bytes;
+        at += c.bytes.size();
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::string compact_text(std::string_view text, std::size_t max) {
+    std::string joined = collapse_white_space(text);
+    if (joined.size() <= max) {
+        return joined;
+    }
+    if (max > marker.size()) {
+        return leading_characters(joined, max - marker.size(), joined.size()) + std::string(marker);
+    }
+    // Too small a budget for the marker: `max` characters, whatever their size.
+    return leading_characters(joined, joined.size(), max);
+}
+
+}  // namespace qlt::presentation

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "qlt/error_report.hpp"
+#include "quillet_client/error.hpp"
+
+namespace qlt {
+namespace {
+
+using quillet_client::Error;
+using quillet_client::with_context;
+
+// Builds an error whose messages, outermost first, are `chain`.
+std::string report_of(std::vector<std::string> chain) {
+    try {
+        std::function<void()> step = [innermost = chain.back()] { throw Error(innermost); };
+        for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+            step = [context = *it, inner = step] { with_context(context, inner); };
+        }
+        step();
+    } catch (const std::exception& error) {
+        return format_error_report(error);
+    }
+    return "not thrown";
+}
+
+TEST(ErrorReport, FormatsTheCauseChain) {
+    struct Case {
+        std::vector<std::string> chain;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"summary is required"}, "Error: summary is required\n"},
+        {{"fetch agile boards", "HTTP 401 from X: denied"},
+         "Error: fetch agile boards\n\nCaused by:\n    HTTP 401 from X: denied\n"},
+        {{"top", "a", "b", "c"}, "Error: top\n\nCaused by:\n    0: a\n    1: b\n    2: c\n"},
+        {{"top", "first line\nsecond line"}, "Error: top\n\nCaused by:\n    first line\n    second line\n"},
+        {{"top", "a\nmore", "b"}, "Error: top\n\nCaused by:\n    0: a\n       more\n    1: b\n"},
+        {{"outer\nstays as written", "cause"}, "Error: outer\nstays as written\n\nCaused by:\n    cause\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(report_of(c.chain), c.report);
+    }
+}
+
+TEST(ErrorReport, NumbersOfTenAndMoreStayRightAligned) {
+    std::vector<std::string> chain{"top"};
+    for (int i = 0; i < 11; ++i) {
+        chain.push_back("c" + std::to_string(i));
+    }
+    const std::string report = report_of(chain);
+    EXPECT_NE(report.find("\n    9: c9\n   10: c10\n"), std::string::npos) << report;
+}
+
+}  // namespace
+}  // namespace qlt

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+#include "qlt/io.hpp"
+#include "qlt/presentation.hpp"
+#include "qlt/runtime.hpp"
+
+namespace qlt::presentation {
+namespace {
+
+Table users_table() {
+    Table table({"LOGIN", "FULL NAME", "EMAIL"});
+    table.add_row({"alpha", "First User", ""});
+    table.add_row({"beta", "Second User", ""});
+    return table;
+}
+
+constexpr std::string_view users_rendered =
+    "+-------+-------------+-------+\n"
+    "| LOGIN | FULL NAME   | EMAIL |\n"
+    "+=============================+\n"
+    "| alpha | First User  |       |\n"
+    "|-------+-------------+-------|\n"
+    "| beta  | Second User |       |\n"
+    "+-------+-------------+-------+";
+
+TEST(Table, WithoutAWidthEveryColumnIsAsWideAsItsWidestCell) {
+    EXPECT_EQ(users_table().render(), users_rendered);
+}
+
+TEST(Table, AWidthThatHoldsTheTableChangesNothing) {
+    EXPECT_EQ(users_table().render(31), users_rendered);
+    EXPECT_EQ(users_table().render(200), users_rendered);
+}
+
+TEST(Table, NarrowWidthWrapsLongCellsAtWordsInsideTheirColumn) {
+    Table table({"ID", "SUMMARY"});
+    table.add_row({"X-1", "a long summary that must wrap"});
+    EXPECT_EQ(table.render(20),
+              "+-----+------------+\n"
+              "| ID  | SUMMARY    |\n"
+              "+==================+\n"
+              "| X-1 | a long     |\n"
+              "|     | summary    |\n"
+              "|     | that must  |\n"
+              "|     | wrap       |\n"
+              "+-----+------------+");
+}
+
+TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
+    Table table({"FIRST COLUMN", "SECOND COLUMN", "THIRD"});
+    table.add_row({"an averylongwordwithoutanybreak here", "some more text in the middle", "end"});
+    const std::string rendered = table.render(30);
+    std::istringstream lines(rendered);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.size(), 30u) << line;
+    }
+    EXPECT_GT(count, 5u);
+    EXPECT_NE(rendered.find("| averylo"), std::string::npos) << rendered;
+}
+
+TEST(Table, LineBreakInsideACellStartsANewLineInTheCell) {
+    Table table({"KEY", "VALUE"});
+    table.add_row({"k", "first\nsecond line"});
+    EXPECT_EQ(table.render(),
+              "+-----+-------------+\n"
+              "| KEY | VALUE       |\n"
+              "+===================+\n"
+              "| k   | first       |\n"
+              "|     | second line |\n"
+              "+-----+-------------+");
+}
+
+TEST(Table, WideCharactersTakeTwoColumns) {
+    Table table({"NAME", "ID"});
+    table.add_row({"日本語", "1"});
+    table.add_row({"é", "2"});
+    EXPECT_EQ(table.render(),
+              "+--------+----+\n"
+              "| NAME   | ID |\n"
+              "+=============+\n"
+              "| 日本語 | 1  |\n"
+              "|--------+----|\n"
+              "| é      | 2  |\n"
+              "+--------+----+");
+}
+
+TEST(Table, HeaderOnlyAndShortRows) {
+    EXPECT_EQ(Table({"BOARD NAME", "ID"}).render(),
+              "+------------+----+\n"
+              "| BOARD NAME | ID |\n"
+              "+=================+\n"
+              "+------------+----+");
+    Table table({"A", "B"});
+    table.add_row({"x"});
+    EXPECT_EQ(table.render(),
+              "+---+---+\n"
+              "| A | B |\n"
+              "+=======+\n"
+              "| x |   |\n"
+              "+---+---+");
+}
+
+TEST(PrintTable, FitsTheTerminalWidthOnlyWhenOutputIsATerminal) {
+    Table table({"ID", "SUMMARY"});
+    table.add_row({"X-1", "a long summary that must wrap"});
+
+    TestIo piped;
+    print_table(piped.io(), table);
+    EXPECT_EQ(piped.out(), table.render() + "\n");
+
+    TestIo terminal({}, 20);
+    print_table(terminal.io(), table);
+    EXPECT_EQ(terminal.out(), table.render(20) + "\n");
+}
+
+TEST(PrettyJson, TwoSpaceIndentInsertionOrderAndUnescapedUtf8) {
+    nlohmann::ordered_json records = nlohmann::ordered_json::array();
+    records.push_back({{"zeta", "é €"}, {"alpha", 1}});
+    records.push_back({{"id", "2"}, {"tags", nlohmann::ordered_json::array()}, {"extra", nlohmann::ordered_json::object()}});
+    EXPECT_EQ(pretty_json(records),
+              "[\n"
+              "  {\n"
+              "    \"zeta\": \"é €\",\n"
+              "    \"alpha\": 1\n"
+              "  },\n"
+              "  {\n"
+              "    \"id\": \"2\",\n"
+              "    \"tags\": [],\n"
+              "    \"extra\": {}\n"
+              "  }\n"
+              "]");
+    EXPECT_EQ(pretty_json(nlohmann::ordered_json::array()), "[]");
+    EXPECT_EQ(pretty_json("quote \" and \n"), "\"quote \\\" and \\n\"");
+}
+
+TEST(PrettyJson, BytesThatAreNotUtf8DoNotFailTheOutput) {
+    EXPECT_EQ(pretty_json(std::string("a\xff" "b")), "\"a\xEF\xBF\xBD" "b\"");
+}
+
+TEST(PrintJson, EndsWithExactlyOneNewline) {
+    TestIo io;
+    print_json(io.io(), nlohmann::ordered_json::array());
+    EXPECT_EQ(io.out(), "[]\n");
+}
+
+TEST(CompactText, CollapsesWhiteSpaceAndCutsToTheByteBudget) {
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {" \t\n a  \t b\n\r\n c \t ", 100, "a b c"},
+        {"a\u00a0b\u2003c\u3000d\u2028e\u0085f", 100, "a b c d e f"},
+        {"hello world", 11, "hello world"},
+        {"hello world", 8, "hello..."},
+        {"hello world", 4, "h..."},
+        {"héllo world", 5, "h..."},
+        {"héllo world", 6, "hé..."},
+        {"abcdef", 3, "abc"},
+        {"éé€x", 2, "éé"},
+        {"abcdef", 0, ""},
+        {"", 5, ""},
+        {" \t\n ", 0, ""},
+        {" \t\n ", 10, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compact_text(c.text, c.max), c.expected) << '"' << c.text << "\" max " << c.max;
+    }
+}
+
+TEST(CompactText, ResultNeverExceedsTheBudget) {
+    const std::string text = "日本語のテキスト with € and é mixed";
+    for (std::size_t max = 4; max < text.size(); ++max) {
+        EXPECT_LE(compact_text(text, max).size(), max) << max;
+    }
+}
+
+class QuietLines : public ::testing::Test {
+protected:
+    void TearDown() override { runtime::install(false, false); }
+};
+
+TEST_F(QuietLines, StatusAndDryRunLinesPrintUnlessQuiet) {
+    TestIo io;
+    print_status(io.io(), "Deleted issue X-1.");
+    print_dry_run(io.io(), "would DELETE /api/issues/X-1");
+    EXPECT_EQ(io.out(), "Deleted issue X-1.\nDRY-RUN: would DELETE /api/issues/X-1\n");
+
+    runtime::install(true, true);
+    TestIo quiet;
+    print_status(quiet.io(), "Deleted issue X-1.");
+    print_dry_run(quiet.io(), "would DELETE /api/issues/X-1");
+    print_json(quiet.io(), nlohmann::ordered_json::object());
+    EXPECT_EQ(quiet.out(), "{}\n");
+}
+
+}  // namespace
+}  // namespace qlt::presentation

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The instance store: a directory "quillet" under the configuration home holding one
+// "config-<name>.yml" per instance and "config.yml" naming the default instance.
+namespace quillet_config::instances {
+
+// Throws a plain error naming the broken rule unless the name is a lowercase ASCII letter
+// followed by lowercase letters, digits and "-".
+void validate_instance_name(std::string_view name);
+
+// The instance name of a tracker address: the first label of its domain, lowercased.
+// Throws for an unparsable address, no host, an IP address, a single-label host, or a
+// label that breaks the name rule.
+[[nodiscard]] std::string derive_instance_from_url(std::string_view url);
+
+// The first of flag, environment value (skipped unless valid UTF-8) and pointer value that
+// is not blank, trimmed of white space; none when all are absent or blank.
+[[nodiscard]] std::optional<std::string> resolve_instance_name(std::optional<std::string_view> flag,
+                                                               std::optional<std::string_view> environment,
+                                                               std::optional<std::string_view> pointer);
+
+// The store at one directory. Holds only the path; every operation reads the disk afresh.
+// Every operation that turns a name into a path applies the name rule first, so nothing
+// outside the directory is ever touched.
+class Instances {
+public:
+    explicit Instances(std::filesystem::path directory) : directory_(std::move(directory)) {}
+    // The store under the configuration home; throws "HOME not set".
+    [[nodiscard]] static Instances on_disk();
+
+    [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
+    // Throws the name rule's error for a name that breaks it.
+    [[nodiscard]] std::filesystem::path instance_path(std::string_view name) const;
+    // Whether anything exists at the instance path; throws only for a name that breaks the rule.
+    [[nodiscard]] bool instance_exists(std::string_view name) const;
+    [[nodiscard]] std::filesystem::path default_pointer_path() const;
+
+    // The trimmed default name, or none for a missing or blank pointer. Throws "read {}"
+    // or "parse {}".
+    [[nodiscard]] std::optional<std::string> read_default_pointer() const;
+    // Replaces config.yml; throws the name rule's error, "create {}" or "write {}".
+    void write_default_pointer(std::string_view name) const;
+    // Instance names in byte order; empty when the store does not exist. Throws "read {}".
+    [[nodiscard]] std::vector<std::string> list() const;
+    // Deletes the instance file only; throws the name rule's error, "instance '{}' does not
+    // exist" or "remove {}".
+    void remove(std::string_view name) const;
+    // The active instance name from --instance, QUILLET_INSTANCE or the default pointer;
+    // throws the pointer's errors or "no instance configured. ...".
+    [[nodiscard]] std::string resolve(const std::optional<std::string>& instance) const;
+
+private:
+    std::filesystem::path directory_;
+};
+
+}  // namespace quillet_config::instances

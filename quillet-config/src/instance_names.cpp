@@ -1,0 +1,96 @@
+#include <fmt/format.h>
+
+#include <string>
+
+#include "quillet_client/error.hpp"
+#include "quillet_client/url.hpp"
+#include "quillet_config/instances.hpp"
+#include "quillet_config/text.hpp"
+
+namespace quillet_config::instances {
+
+namespace {
+
+bool is_lower_ascii_letter(char c) { return c >= 'a' && c <= 'z'; }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+
+// The whole character that starts at `offset`, so a non-ASCII character is reported whole.
+std::string_view character_at(std::string_view text, std::size_t offset) {
+    std::size_t length = 1;
+    while (offset + length < text.size() && (static_cast<unsigned char>(text[offset + length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return text.substr(offset, length);
+}
+
+std::string ascii_lowercase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+}  // namespace
+
+void validate_instance_name(std::string_view name) {
+    if (name.empty()) {
+        throw quillet_client::Error("instance name cannot be empty");
+    }
+    if (!is_lower_ascii_letter(name.front())) {
+        throw quillet_client::Error(fmt::format("instance name must start with a lowercase letter: '{}'", name));
+    }
+    for (std::size_t offset = 1; offset < name.size(); ++offset) {
+        const char c = name[offset];
+        if (!is_lower_ascii_letter(c) && !is_ascii_digit(c) && c != '-') {
+            throw quillet_client::Error(fmt::format(
+                "instance name contains invalid character '{}': only lowercase letters, digits, and '-' allowed",
+                character_at(name, offset)));
+        }
+    }
+}
+
+std::string derive_instance_from_url(std::string_view url) {
+    const quillet_client::url::ParsedUrl parsed =
+        quillet_client::with_context(fmt::format("parse URL {}", url), [&] { return quillet_client::url::parse(url); });
+    if (!parsed.host || parsed.host->text.empty()) {
+        throw quillet_client::Error(fmt::format("URL has no host: {}", url));
+    }
+    const quillet_client::url::Host& host = *parsed.host;
+    if (host.kind != quillet_client::url::HostKind::domain) {
+        throw quillet_client::Error(
+            fmt::format("cannot derive instance name from IP address {}; pass --instance <name>", host.text));
+    }
+    const std::size_t dot = host.text.find('.');
+    if (dot == std::string::npos || dot == 0) {
+        throw quillet_client::Error(
+            fmt::format("cannot derive instance name from single-label host {}; pass --instance <name>", host.text));
+    }
+    const std::string label = host.text.substr(0, dot);
+    const std::string name = ascii_lowercase(label);
+    quillet_client::with_context(fmt::format("subdomain {} is not a valid instance name", label),
+                                 [&] { validate_instance_name(name); });
+    return name;
+}
+
+std::optional<std::string> resolve_instance_name(std::optional<std::string_view> flag,
+                                                 std::optional<std::string_view> environment,
+                                                 std::optional<std::string_view> pointer) {
+    if (environment && !is_valid_utf8(*environment)) {
+        environment.reset();
+    }
+    for (const auto& candidate : {flag, environment, pointer}) {
+        if (candidate) {
+            const std::string_view trimmed = trim_white_space(*candidate);
+            if (!trimmed.empty()) {
+                return std::string(trimmed);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace quillet_config::instances

@@ -1,0 +1,199 @@
+#include "quillet_config/config.hpp"
+
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "quillet_config/instances.hpp"
+#include "scoped_store.hpp"
+
+namespace quillet_config {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using testing::failure_chain;
+using testing::ScopedStore;
+
+Config make_config(std::string url, std::string token, std::string sprint = {}, std::string board = {}) {
+    Config config;
+    config.url = std::move(url);
+    config.token = quillet_client::SecretString(std::move(token));
+    config.default_sprint = std::move(sprint);
+    config.board_name = std::move(board);
+    return config;
+}
+
+unsigned permissions(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+TEST(InstanceFile, WritesUrlAndTokenAlwaysAndDefaultsWhenSet) {
+    EXPECT_EQ(make_config("https://a.b", "perm:x").to_yaml(), "url: https://a.b\ntoken: perm:x\n");
+    EXPECT_EQ(make_config("", "").to_yaml(), "url: ''\ntoken: ''\n");
+    EXPECT_EQ(make_config("u", "t", "Sprint 3", "2024").to_yaml(),
+              "url: u\ntoken: t\ndefault_sprint: Sprint 3\nboard_name: '2024'\n");
+}
+
+TEST(InstanceFile, ReadsBackWhatItWrites) {
+    const ScopedStore store;
+    const auto path = store.root() / "c.yml";
+    make_config("https://a.b/", "tok: en", "yes", "").save(path);
+    const Config loaded = Config::load(path);
+    EXPECT_EQ(loaded.url, "https://a.b/");
+    EXPECT_EQ(loaded.token.expose(), "tok: en");
+    EXPECT_EQ(loaded.default_sprint, "yes");
+    EXPECT_EQ(loaded.board_name, "");
+}
+
+TEST(InstanceFile, LoadsPartialFilesAndReportsBrokenOnes) {
+    const ScopedStore store;
+    const auto path = store.root() / "c.yml";
+    store.write(path, "url: https://x\ncolour: red\n");
+    EXPECT_EQ(Config::load(path).url, "https://x");
+    EXPECT_TRUE(Config::load(path).token.empty());
+    store.write(path, "---\n");
+    EXPECT_EQ(Config::load(path).url, "");
+    for (const char* broken : {"", "token: a\ntoken: b\n", "[1]\n", "url: [x]\n"}) {
+        store.write(path, broken);
+        const auto chain = failure_chain([&] { (void)Config::load(path); });
+        ASSERT_EQ(chain.size(), 2U) << broken;
+        EXPECT_EQ(chain[0], "parse " + path.string());
+    }
+    const auto missing = store.root() / "missing.yml";
+    const auto chain = failure_chain([&] { (void)Config::load(missing); });
+    ASSERT_EQ(chain.size(), 2U);
+    EXPECT_EQ(chain[0], "config file not found at " + missing.string() +
+                            ", please run 'qlt auth login --base-url <url>'");
+    EXPECT_EQ(Config::load_or_default(missing).url, "");
+}
+
+TEST(InstanceFile, RejectsFilesThatAreNotUtf8) {
+    const ScopedStore store;
+    const auto path = store.root() / "c.yml";
+    store.write(path, "url: \xFF\n");
+    const auto chain = failure_chain([&] { (void)Config::load(path); });
+    ASSERT_EQ(chain.size(), 2U);
+    EXPECT_THAT(chain[0], StartsWith("config file not found at "));
+}
+
+TEST(SetValue, MapsTheFourKeysExactly) {
+    Config config = make_config("u", "old");
+    config.set_value("url", "https://x/ ");
+    config.set_value("token", "new");
+    config.set_value("sprint", "S1");
+    config.set_value("board", "");
+    EXPECT_EQ(config.url, "https://x/ ");
+    EXPECT_EQ(config.token.expose(), "new");
+    EXPECT_EQ(config.default_sprint, "S1");
+    EXPECT_EQ(config.board_name, "");
+    for (const char* key : {"Token", "default_sprint", "color"}) {
+        EXPECT_THAT(failure_chain([&] { config.set_value(key, "v"); }),
+                    ElementsAre(std::string("unknown config key: ") + key + " (valid: url, token, sprint, board)"));
+    }
+    EXPECT_EQ(config.token.expose(), "new");
+}
+
+TEST(SecureWrite, CreatesAndReplacesFilesOwnerOnly) {
+    const ScopedStore store;
+    const auto path = store.root() / "deep" / "er" / "c.yml";
+    write_secure(path, "one\n");
+    EXPECT_EQ(ScopedStore::read(path), "one\n");
+    EXPECT_EQ(permissions(path), 0600U);
+    ::chmod(path.c_str(), 0644);
+    write_secure(path, "two\n");
+    EXPECT_EQ(ScopedStore::read(path), "two\n");
+    EXPECT_EQ(permissions(path), 0600U);
+    // No temporary file is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, ElementsAre("c.yml"));
+}
+
+TEST(SecureWrite, ReplacesTheTargetOfASymbolicLink) {
+    const ScopedStore store;
+    const auto target = store.root() / "real.yml";
+    const auto link = store.root() / "link.yml";
+    store.write(target, "old\n");
+    std::filesystem::create_symlink(target, link);
+    write_secure(link, "new\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ScopedStore::read(target), "new\n");
+}
+
+TEST(SecureWrite, ReportsWhatCouldNotBeWritten) {
+    const ScopedStore store;
+    const auto blocker = store.root() / "file";
+    store.write(blocker, "x");
+    auto chain = failure_chain([&] { write_secure(blocker / "sub" / "c.yml", "x"); });
+    ASSERT_EQ(chain.size(), 2U);
+    EXPECT_EQ(chain[0], "create " + (blocker / "sub").string());
+    const auto directory = store.root() / "dir";
+    std::filesystem::create_directories(directory / "c.yml");
+    chain = failure_chain([&] { write_secure(directory / "c.yml", "x"); });
+    ASSERT_EQ(chain.size(), 2U);
+    EXPECT_EQ(chain[0], "write " + (directory / "c.yml").string());
+    EXPECT_THAT(chain[1], HasSubstr("rename"));
+}
+
+TEST(LoadActive, PrefersTheConfigFileAndIgnoresTheInstance) {
+    const ScopedStore store;
+    const auto path = store.root() / "single.yml";
+    store.write(path, "url: file-url\n");
+    const auto [config, source] = Config::load_active(path, std::string("prod"));
+    EXPECT_EQ(config.url, "file-url");
+    EXPECT_EQ(source.label(), path.string());
+}
+
+TEST(LoadActive, ResolvesTheInstanceAndNamesItInFailures) {
+    const ScopedStore store;
+    store.write_in_store("config-main.yml", "url: main-url\n");
+    store.write_in_store("config-env.yml", "url: env-url\n");
+    store.write_in_store("config.yml", "default: main\n");
+    EXPECT_EQ(Config::load_active(std::nullopt, std::nullopt).first.url, "main-url");
+    ScopedStore::set("QUILLET_INSTANCE", "env");
+    const auto [config, source] = Config::load_active(std::nullopt, std::nullopt);
+    EXPECT_EQ(config.url, "env-url");
+    EXPECT_EQ(source.label(), "instance 'env'");
+    EXPECT_EQ(Config::load_active(std::nullopt, std::string(" main ")).second.label(), "instance 'main'");
+
+    const auto missing = store.store() / "config-gone.yml";
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::string("gone")); }),
+                ElementsAre("load instance 'gone' from " + missing.string(),
+                            "config file not found at " + missing.string() +
+                                ", please run 'qlt auth login --base-url <url>'",
+                            "open: No such file or directory"));
+}
+
+TEST(LoadActive, RefusesNamesThatWouldLeaveTheStore) {
+    const ScopedStore store;
+    store.write(store.store().parent_path() / "config-x.yml", "url: outside\n");
+    for (const char* name : {"../x", "x/../../x"}) {
+        const auto chain = failure_chain([&] { (void)Config::load_active(std::nullopt, std::string(name)); });
+        ASSERT_EQ(chain.size(), 1U) << name;
+        EXPECT_THAT(chain[0], StartsWith("instance name ")) << name;
+    }
+    ScopedStore::set("QUILLET_INSTANCE", "../x");
+    EXPECT_THROW((void)Config::load_active(std::nullopt, std::nullopt), quillet_client::Error);
+    ScopedStore::set("QUILLET_INSTANCE", std::nullopt);
+    store.write_in_store("config.yml", "default: ../x\n");
+    EXPECT_THROW((void)Config::load_active(std::nullopt, std::nullopt), quillet_client::Error);
+}
+
+TEST(SaveTo, WritesTheFileThatLoadActiveReads) {
+    const ScopedStore store;
+    make_config("saved", "t").save_to(ConfigSource{ConfigSource::Instance{"dev"}});
+    EXPECT_EQ(Config::load_active(std::nullopt, std::string("dev")).first.url, "saved");
+    EXPECT_EQ(permissions(store.store() / "config-dev.yml"), 0600U);
+    EXPECT_THAT(instances::Instances::on_disk().list(), ElementsAre("dev"));
+}
+
+}  // namespace
+}  // namespace quillet_config
