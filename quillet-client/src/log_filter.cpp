@@ -1,10 +1,9 @@
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
 
+#include "log_format.hpp"
 #include "quillet_client/log.hpp"
 
 namespace quillet_client::log {
@@ -52,15 +51,12 @@ std::optional<Directive> parse_directive(std::string_view piece) {
 }
 
 bool is_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        utf8proc_int32_t c = 0;
-        const auto length = utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &c);
-        if (length <= 0) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = detail::character_at(text, at);
+        if (!c) {
             return false;
         }
-        at += static_cast<std::size_t>(length);
+        at += c->length;
     }
     return true;
 }

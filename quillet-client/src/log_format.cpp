@@ -91,18 +91,15 @@ void append_escaped(std::string& out, utf8proc_int32_t c, std::string_view raw) 
 
 Field text_field(std::string name, std::string_view value) {
     std::string quoted = "\"";
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(value.data());
-    std::size_t at = 0;
-    while (at < value.size()) {
-        utf8proc_int32_t c = 0;
-        const auto length = utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(value.size() - at), &c);
-        if (length <= 0) {
+    for (std::size_t at = 0; at < value.size();) {
+        const auto c = detail::character_at(value, at);
+        if (!c) {
             quoted += "\\u{fffd}";
             ++at;
             continue;
         }
-        append_escaped(quoted, c, value.substr(at, static_cast<std::size_t>(length)));
-        at += static_cast<std::size_t>(length);
+        append_escaped(quoted, c->code_point, value.substr(at, c->length));
+        at += c->length;
     }
     quoted += '"';
     return {std::move(name), std::move(quoted)};
@@ -111,6 +108,16 @@ Field text_field(std::string name, std::string_view value) {
 Field display_field(std::string name, std::string value) { return {std::move(name), std::move(value)}; }
 
 Field number_field(std::string name, std::int64_t value) { return {std::move(name), std::to_string(value)}; }
+
+std::optional<detail::Character> detail::character_at(std::string_view text, std::size_t at) {
+    utf8proc_int32_t code_point = 0;
+    const auto length = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                                         static_cast<utf8proc_ssize_t>(text.size() - at), &code_point);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    return Character{code_point, static_cast<std::size_t>(length)};
+}
 
 std::string detail::format_prefix(std::chrono::system_clock::time_point time, Level level, std::string_view target,
                                   Style style) {
