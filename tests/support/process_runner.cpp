@@ -242,7 +242,7 @@ public:
         pending_ = std::move(input);
         const auto deadline = std::chrono::steady_clock::now() + time_limit;
         RunResult result;
-        while (!exited_) {
+        while (!finished()) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
@@ -259,9 +259,13 @@ public:
     }
 
 private:
+    // A terminal hands over output asynchronously, so after the exit it is read until it
+    // reports its end; a pipe already holds everything the child wrote.
+    [[nodiscard]] bool finished() const { return exited_ && !(input_on_out_ && out_.open()); }
+
     void step(int timeout_ms, RunResult& result) {
         std::vector<pollfd> fds;
-        fds.push_back({pidfd_.get(), POLLIN, 0});
+        if (!exited_) fds.push_back({pidfd_.get(), POLLIN, 0});
         const short out_events = static_cast<short>(POLLIN | (input_on_out_ && !pending_.empty() ? POLLOUT : 0));
         if (out_.open()) fds.push_back({out_.get(), out_events, 0});
         if (err_.open()) fds.push_back({err_.get(), POLLIN, 0});
