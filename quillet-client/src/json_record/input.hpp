@@ -1,0 +1,93 @@
+#pragma once
+
+// The reader's view of one JSON value, whether it comes from reply text or from a parsed
+// generic value. The record reader is written once against this interface.
+
+#include "quillet_client/json_record.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace quillet_client::json_record {
+
+enum class Kind { null, boolean, number, string, array, object };
+
+struct Number {
+    enum class Type { signed_integer, unsigned_integer, floating_point };
+    Type type = Type::signed_integer;
+    std::int64_t signed_value = 0;
+    std::uint64_t unsigned_value = 0;
+    double floating_value = 0;
+    std::string text;  // as written, for messages
+};
+
+// A non-owning callable reference; the callee never outlives the call it is passed to.
+template <class Signature>
+class FunctionRef;
+
+template <class Result, class... Args>
+class FunctionRef<Result(Args...)> {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, FunctionRef> &&
+                 std::is_invocable_r_v<Result, F&, Args...>)
+    FunctionRef(F&& callable)  // NOLINT: implicit on purpose, like a function pointer
+        : object_(const_cast<void*>(static_cast<const void*>(&callable))),
+          call_([](void* object, Args... args) -> Result {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(
+                  std::forward<Args>(args)...);
+          }) {}
+
+    Result operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+private:
+    void* object_;
+    Result (*call_)(void*, Args...);
+};
+
+class JsonInput {
+public:
+    using MemberSink = FunctionRef<void(std::string_view key, JsonInput& value)>;
+    using ElementSink = FunctionRef<void(JsonInput& element)>;
+
+    // Looks at the value without consuming it.
+    [[nodiscard]] virtual Kind kind() = 0;
+
+    // Each of these consumes the value; the kind must have been checked.
+    [[nodiscard]] virtual std::string read_string() = 0;
+    [[nodiscard]] virtual Number read_number() = 0;
+    [[nodiscard]] virtual bool read_boolean() = 0;
+    virtual void read_null() = 0;
+    // Every member (element) must be consumed by the sink, in order.
+    virtual void read_members(MemberSink sink) = 0;
+    virtual void read_elements(ElementSink sink) = 0;
+
+    // Throws DecodeError with `message`, positioned at the start of this value where the
+    // input has positions.
+    [[noreturn]] void fail(const std::string& message) { throw error(message); }
+
+protected:
+    [[nodiscard]] virtual DecodeError error(const std::string& message) const = 0;
+
+    JsonInput() = default;
+    JsonInput(const JsonInput&) = default;
+    JsonInput& operator=(const JsonInput&) = default;
+    ~JsonInput() = default;
+};
+
+using RootReader = FunctionRef<void(JsonInput& root)>;
+
+// Parses `text` as exactly one JSON value and hands it to `read`. Syntax errors, trailing
+// characters and an empty text throw DecodeError with the line and column. `read` may be
+// called a second time (on a prefix of the text) and must start afresh each time.
+void with_text_input(std::string_view text, RootReader read);
+
+// Hands a parsed generic value to `read`; failures carry no position.
+void with_value_input(const nlohmann::ordered_json& value, RootReader read);
+
+}  // namespace quillet_client::json_record

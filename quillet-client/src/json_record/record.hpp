@@ -1,0 +1,366 @@
+#pragma once
+
+// Field tables and the one generic reader and writer of records.
+//
+// A record declares its fields once, in declared order, by specialising RecordTraits:
+//
+//   template <> struct RecordTraits<models::AgileBoard> {
+//       static constexpr std::string_view name = "AgileBoard";
+//       static constexpr auto fields = std::tuple{
+//           required("id", &models::AgileBoard::id),
+//           required("name", &models::AgileBoard::name),
+//       };
+//   };
+//
+// and instantiates the entry points it offers in its .cpp file:
+//
+//   template models::AgileBoard decode_json<models::AgileBoard>(std::string_view);
+//
+// Reading rules: required (missing is an error), defaulted (missing keeps the default),
+// null_as_empty (missing or null keep the default), optional (std::optional member; missing
+// or null give absent), raw (nlohmann::ordered_json member; missing gives null). A null
+// anywhere else is a type error. Writing: every field in declared order, except those marked
+// skipped_when_absent (an absent optional) or skipped_when_empty (an empty text or list).
+
+#include "json_record/input.hpp"
+#include "json_record/scalars.hpp"
+
+#include "quillet_client/json_record.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quillet_client::json_record {
+
+enum class Read { required, defaulted, null_as_empty, optional, raw };
+enum class Write { always, skipped_when_absent, skipped_when_empty };
+
+template <class T>
+inline constexpr bool is_optional_v = false;
+template <class T>
+inline constexpr bool is_optional_v<std::optional<T>> = true;
+
+template <class T>
+concept Emptiable = requires(const T& value) {
+    { value.empty() } -> std::convertible_to<bool>;
+};
+
+template <class Record, class Member>
+struct Field {
+    using record_type = Record;
+    using member_type = Member;
+
+    std::string_view name;
+    Member Record::*member;
+    Read read;
+    Write write = Write::always;
+
+    [[nodiscard]] constexpr Field skipped_when_absent() const {
+        static_assert(is_optional_v<Member>, "only an optional field can be absent");
+        Field field = *this;
+        field.write = Write::skipped_when_absent;
+        return field;
+    }
+
+    [[nodiscard]] constexpr Field skipped_when_empty() const {
+        static_assert(Emptiable<Member> && !is_optional_v<Member>,
+                      "only a text or a list can be empty");
+        Field field = *this;
+        field.write = Write::skipped_when_empty;
+        return field;
+    }
+};
+
+template <class Record, class Member>
+[[nodiscard]] constexpr Field<Record, Member> required(std::string_view name,
+                                                       Member Record::*member) {
+    static_assert(!is_optional_v<Member>);
+    return {name, member, Read::required};
+}
+
+template <class Record, class Member>
+[[nodiscard]] constexpr Field<Record, Member> defaulted(std::string_view name,
+                                                        Member Record::*member) {
+    static_assert(!is_optional_v<Member> && !std::is_same_v<Member, nlohmann::ordered_json>);
+    return {name, member, Read::defaulted};
+}
+
+template <class Record, class Member>
+[[nodiscard]] constexpr Field<Record, Member> null_as_empty(std::string_view name,
+                                                            Member Record::*member) {
+    static_assert(!is_optional_v<Member> && !std::is_same_v<Member, nlohmann::ordered_json>);
+    return {name, member, Read::null_as_empty};
+}
+
+template <class Record, class Member>
+[[nodiscard]] constexpr Field<Record, Member> optional(std::string_view name,
+                                                       Member Record::*member) {
+    static_assert(is_optional_v<Member>, "an optional field is a std::optional member");
+    return {name, member, Read::optional};
+}
+
+template <class Record>
+[[nodiscard]] constexpr Field<Record, nlohmann::ordered_json> raw(
+    std::string_view name, nlohmann::ordered_json Record::*member) {
+    return {name, member, Read::raw};
+}
+
+// Specialised once per record, next to the record's other rules.
+template <class Record>
+struct RecordTraits;
+
+template <class T>
+concept JsonRecord = requires {
+    { RecordTraits<T>::name } -> std::convertible_to<std::string_view>;
+    RecordTraits<T>::fields;
+};
+
+template <JsonRecord R>
+inline constexpr std::size_t field_count_v =
+    std::tuple_size_v<std::remove_cvref_t<decltype(RecordTraits<R>::fields)>>;
+
+// How many fields lead the table as required; more than the field count when a required
+// field follows one that is not.
+template <JsonRecord R>
+[[nodiscard]] consteval std::size_t leading_required_count() {
+    constexpr auto rules = std::apply(
+        [](const auto&... field) { return std::array<Read, sizeof...(field)>{field.read...}; },
+        RecordTraits<R>::fields);
+    std::size_t count = 0;
+    while (count < rules.size() && rules[count] == Read::required) {
+        ++count;
+    }
+    for (std::size_t index = count; index < rules.size(); ++index) {
+        if (rules[index] == Read::required) {
+            return rules.size() + 1;
+        }
+    }
+    return count;
+}
+
+template <JsonRecord R>
+[[nodiscard]] std::string expectation_text() {
+    return fmt::format("struct {}", RecordTraits<R>::name);
+}
+
+template <JsonRecord R>
+[[nodiscard]] std::string array_length_text() {
+    constexpr std::size_t count = field_count_v<R>;
+    return fmt::format("struct {} with {} {}", RecordTraits<R>::name, count,
+                       count == 1 ? "element" : "elements");
+}
+
+template <class T>
+void read_into(JsonInput& input, std::vector<T>& out);
+template <class T>
+void read_into(JsonInput& input, std::optional<T>& out);
+template <JsonRecord R>
+void read_into(JsonInput& input, R& out);
+
+template <class T>
+void read_into(JsonInput& input, std::vector<T>& out) {
+    if (input.kind() != Kind::array) {
+        fail_type(input, "a sequence");
+    }
+    out.clear();
+    input.read_elements([&](JsonInput& element) { read_into(element, out.emplace_back()); });
+}
+
+template <class T>
+void read_into(JsonInput& input, std::optional<T>& out) {
+    if (input.kind() == Kind::null) {
+        input.read_null();
+        out.reset();
+        return;
+    }
+    read_into(input, out.emplace());
+}
+
+template <JsonRecord R>
+class RecordReader {
+public:
+    static void read(JsonInput& input, R& out) {
+        switch (input.kind()) {
+        case Kind::object:
+            read_object(input, out);
+            return;
+        case Kind::array:
+            read_array(input, out);
+            return;
+        default:
+            fail_type(input, expectation_text<R>());
+        }
+    }
+
+private:
+    static constexpr std::size_t field_count = field_count_v<R>;
+    static constexpr std::size_t required_count = leading_required_count<R>();
+    static_assert(required_count <= field_count, "required fields must come first");
+
+    template <class Member>
+    static void read_field(JsonInput& input, R& out, const Field<R, Member>& field) {
+        if (field.read == Read::null_as_empty && input.kind() == Kind::null) {
+            input.read_null();
+            out.*field.member = Member{};
+            return;
+        }
+        read_into(input, out.*field.member);
+    }
+
+    // Calls `visit(field, index)` for the field named `key`; false when there is none.
+    template <class Visit>
+    static bool visit_named(std::string_view key, Visit&& visit) {
+        return std::apply(
+            [&](const auto&... field) {
+                std::size_t index = 0;
+                return ((field.name == key ? (visit(field, index), true) : (++index, false)) ||
+                        ...);
+            },
+            RecordTraits<R>::fields);
+    }
+
+    template <class Visit>
+    static void visit_at(std::size_t wanted, Visit&& visit) {
+        std::apply(
+            [&](const auto&... field) {
+                std::size_t index = 0;
+                ((index++ == wanted ? (visit(field), true) : false) || ...);
+            },
+            RecordTraits<R>::fields);
+    }
+
+    static void read_object(JsonInput& input, R& out) {
+        std::bitset<field_count> seen;
+        input.read_members([&](std::string_view key, JsonInput& value) {
+            const bool known = visit_named(key, [&](const auto& field, std::size_t index) {
+                if (seen[index]) {
+                    value.fail(fmt::format("duplicate field `{}`", field.name));
+                }
+                seen[index] = true;
+                read_field(value, out, field);
+            });
+            if (!known) {
+                skip(value);
+            }
+        });
+        for (std::size_t index = 0; index < required_count; ++index) {
+            if (!seen[index]) {
+                visit_at(index, [&](const auto& field) {
+                    input.fail(fmt::format("missing field `{}`", field.name));
+                });
+            }
+        }
+    }
+
+    static void read_array(JsonInput& input, R& out) {
+        std::size_t count = 0;
+        input.read_elements([&](JsonInput& element) {
+            if (count < field_count) {
+                visit_at(count, [&](const auto& field) { read_field(element, out, field); });
+            } else {
+                skip(element);
+            }
+            ++count;
+        });
+        if (count < required_count) {
+            input.fail(fmt::format("invalid length {}, expected {}", count,
+                                   array_length_text<R>()));
+        }
+        if (count > field_count) {
+            input.fail(
+                fmt::format("invalid length {}, expected fewer elements in array", count));
+        }
+    }
+};
+
+template <JsonRecord R>
+void read_into(JsonInput& input, R& out) {
+    RecordReader<R>::read(input, out);
+}
+
+template <class T>
+[[nodiscard]] nlohmann::ordered_json write_json(const std::vector<T>& values);
+template <class T>
+[[nodiscard]] nlohmann::ordered_json write_json(const std::optional<T>& value);
+template <JsonRecord R>
+[[nodiscard]] nlohmann::ordered_json write_json(const R& record);
+
+template <class T>
+nlohmann::ordered_json write_json(const std::vector<T>& values) {
+    auto array = nlohmann::ordered_json::array();
+    for (const auto& value : values) {
+        array.push_back(write_json(value));
+    }
+    return array;
+}
+
+template <class T>
+nlohmann::ordered_json write_json(const std::optional<T>& value) {
+    return value ? write_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+template <class R, class Member>
+[[nodiscard]] bool is_skipped(const R& record, const Field<R, Member>& field) {
+    const Member& value = record.*field.member;
+    if constexpr (is_optional_v<Member>) {
+        return field.write == Write::skipped_when_absent && !value.has_value();
+    } else if constexpr (Emptiable<Member>) {
+        return field.write == Write::skipped_when_empty && value.empty();
+    } else {
+        return false;
+    }
+}
+
+template <JsonRecord R>
+nlohmann::ordered_json write_json(const R& record) {
+    auto object = nlohmann::ordered_json::object();
+    std::apply(
+        [&](const auto&... field) {
+            ((is_skipped(record, field)
+                  ? void()
+                  : void(object[std::string(field.name)] = write_json(record.*field.member))),
+             ...);
+        },
+        RecordTraits<R>::fields);
+    return object;
+}
+
+}  // namespace quillet_client::json_record
+
+namespace quillet_client {
+
+template <class T>
+T decode_json(std::string_view text) {
+    T result{};
+    json_record::with_text_input(text, [&](json_record::JsonInput& root) {
+        result = T{};
+        json_record::read_into(root, result);
+    });
+    return result;
+}
+
+template <class T>
+T decode_json_value(const nlohmann::ordered_json& value) {
+    T result{};
+    json_record::with_value_input(
+        value, [&](json_record::JsonInput& root) { json_record::read_into(root, result); });
+    return result;
+}
+
+template <class T>
+nlohmann::ordered_json to_json(const T& value) {
+    return json_record::write_json(value);
+}
+
+}  // namespace quillet_client

@@ -1,0 +1,35 @@
+#pragma once
+
+// Reading the leaf types of records, and the value-shape words of reader messages.
+
+#include "json_record/input.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillet_client::json_record {
+
+// "null", "integer `5`", "string \"abc\"", "map", ...; consumes the value.
+[[nodiscard]] std::string describe(JsonInput& input);
+
+// Fails with "invalid type: {what the value is}, expected {expected}".
+[[noreturn]] void fail_type(JsonInput& input, std::string_view expected);
+
+// Consumes a value of any shape, checking that it is well-formed.
+void skip(JsonInput& input);
+
+void read_into(JsonInput& input, std::string& out);
+void read_into(JsonInput& input, std::int64_t& out);
+void read_into(JsonInput& input, bool& out);
+// Any JSON value, kept unchanged; for a key that repeats inside it, the last value wins.
+void read_into(JsonInput& input, nlohmann::ordered_json& out);
+
+[[nodiscard]] nlohmann::ordered_json write_json(const std::string& value);
+[[nodiscard]] nlohmann::ordered_json write_json(std::int64_t value);
+[[nodiscard]] nlohmann::ordered_json write_json(bool value);
+[[nodiscard]] nlohmann::ordered_json write_json(const nlohmann::ordered_json& value);
+
+}  // namespace quillet_client::json_record

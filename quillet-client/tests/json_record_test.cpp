@@ -1,0 +1,227 @@
+// The reading and writing conventions shared by every record, exercised through a few of them.
+
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/models.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <limits>
+#include <string>
+
+namespace quillet_client {
+namespace {
+
+using models::AgileBoard;
+using models::Issue;
+using models::Sprint;
+using models::User;
+using nlohmann::ordered_json;
+using ::testing::HasSubstr;
+
+template <class T>
+std::string decode_failure(std::string_view text) {
+    try {
+        (void)decode_json<T>(text);
+    } catch (const DecodeError& error) {
+        return error.what();
+    }
+    return "<decoded>";
+}
+
+template <class T>
+std::string value_failure(const ordered_json& value) {
+    try {
+        (void)decode_json_value<T>(value);
+    } catch (const DecodeError& error) {
+        return error.what();
+    }
+    return "<decoded>";
+}
+
+TEST(JsonRecordRead, SkipsUnknownKeysOfAnyShape) {
+    const auto issue = decode_json<Issue>(R"({
+        "$type": "Issue",
+        "id": "2-17",
+        "idReadable": "DEMO-1",
+        "project": {"$type": "Project", "shortName": "DEMO", "nested": [1, [2, {"x": null}]]},
+        "votes": 3, "isDraft": false, "wikifiedDescription": null,
+        "summary": "Crash on start"
+    })");
+    EXPECT_EQ(issue.idReadable, "DEMO-1");
+    EXPECT_EQ(issue.summary, "Crash on start");
+    EXPECT_EQ(to_json(issue).dump(),
+              R"({"idReadable":"DEMO-1","summary":"Crash on start","description":"","customFields":[]})");
+}
+
+TEST(JsonRecordRead, UnknownValuesMustStillBeWellFormed) {
+    EXPECT_THAT(decode_failure<Issue>(R"({"junk": tru, "idReadable": "A-1"})"),
+                HasSubstr("line 1 column 10"));
+    EXPECT_THAT(decode_failure<Issue>(R"({"junk": "\q", "idReadable": "A-1"})"),
+                HasSubstr("line 1 column 10"));
+    EXPECT_THAT(decode_failure<Issue>(R"({"junk": [1 2], "idReadable": "A-1"})"),
+                HasSubstr("at line 1"));
+}
+
+TEST(JsonRecordRead, KeysMatchExactlyAfterUnescaping) {
+    EXPECT_EQ(decode_json<Issue>(R"({"id\u0052eadable": "A-1"})").idReadable, "A-1");
+    EXPECT_EQ(decode_failure<Issue>(R"({"idreadable": "A-1"})"),
+              "missing field `idReadable` at line 1 column 1");
+}
+
+struct FailureCase {
+    const char* label;
+    const char* text;
+    const char* message;
+};
+
+class SprintFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(SprintFailures, NameTheProblemAndItsPosition) {
+    EXPECT_EQ(decode_failure<Sprint>(GetParam().text), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JsonRecordRead, SprintFailures,
+    ::testing::Values(
+        FailureCase{"missing_required", R"({"name": "S1"})",
+                    "missing field `id` at line 1 column 1"},
+        FailureCase{"null_required", R"({"id": null, "name": "S1"})",
+                    "invalid type: null, expected a string at line 1 column 8"},
+        FailureCase{"null_flag", R"({"id": "1", "name": "S1", "archived": null})",
+                    "invalid type: null, expected a boolean at line 1 column 39"},
+        FailureCase{"string_for_number", R"({"id": "1", "name": "S1", "start": "17"})",
+                    "invalid type: string \"17\", expected i64 at line 1 column 36"},
+        FailureCase{"number_for_text", R"({"id": 1, "name": "S1"})",
+                    "invalid type: integer `1`, expected a string at line 1 column 8"},
+        FailureCase{"float_integer", R"({"id": "1", "name": "S1", "start": 1.0})",
+                    "invalid type: floating point `1.0`, expected i64 at line 1 column 36"},
+        FailureCase{"exponent", R"({"id": "1", "name": "S1", "start": 1e3})",
+                    "invalid type: floating point `1e3`, expected i64 at line 1 column 36"},
+        FailureCase{"beyond_i64", R"({"id": "1", "name": "S1", "start": 9223372036854775808})",
+                    "invalid value: integer `9223372036854775808`, expected i64 at line 1 "
+                    "column 36"},
+        FailureCase{"below_i64", R"({"id": "1", "name": "S1", "start": -9223372036854775809})",
+                    "invalid type: floating point `-9223372036854775809`, expected i64 at line 1 "
+                    "column 36"},
+        FailureCase{"duplicate_key", R"({"id": "1", "name": "S1", "id": "2"})",
+                    "duplicate field `id` at line 1 column 33"},
+        FailureCase{"not_a_record", "\n  \"S1\"", "invalid type: string \"S1\", expected struct "
+                                                 "Sprint at line 2 column 3"},
+        FailureCase{"null_record", "null",
+                    "invalid type: null, expected struct Sprint at line 1 column 1"},
+        FailureCase{"short_array", R"(["1"])",
+                    "invalid length 1, expected struct Sprint with 6 elements at line 1 column 1"},
+        FailureCase{"long_array", R"(["1", "S1", false, null, null, false, 7])",
+                    "invalid length 7, expected fewer elements in array at line 1 column 1"},
+        FailureCase{"trailing_bytes", "{\"id\": \"1\", \"name\": \"S1\"} x",
+                    "trailing characters at line 1 column 27"},
+        FailureCase{"trailing_brace", "{\"id\": \"1\", \"name\": \"S1\"}}",
+                    "trailing characters at line 1 column 26"},
+        FailureCase{"second_value", "{\"id\": \"1\", \"name\": \"S1\"}\n{}",
+                    "trailing characters at line 2 column 1"},
+        FailureCase{"empty", "", "EOF while parsing a value at line 1 column 1"},
+        FailureCase{"only_whitespace", " \n", "EOF while parsing a value at line 2 column 1"},
+        FailureCase{"cut_short", R"({"id": "1", "name": "S)",
+                    "EOF while parsing an object at line 1 column 23"},
+        FailureCase{"cut_after_value", R"({"id": "1")",
+                    "EOF while parsing an object at line 1 column 11"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(JsonRecordRead, ErrorInsideTheValueWinsOverTrailingBytes) {
+    EXPECT_EQ(decode_failure<Sprint>(R"({"id": 1, "name": "S1"} x)"),
+              "invalid type: integer `1`, expected a string at line 1 column 8");
+}
+
+TEST(JsonRecordRead, SignedRangeEdgesAreIntegers) {
+    const auto sprint = decode_json<Sprint>(
+        R"({"id":"1","name":"S","start":9223372036854775807,"finish":-9223372036854775808})");
+    EXPECT_EQ(sprint.start, std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(sprint.finish, std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(JsonRecordRead, NullRulesPerField) {
+    // null_as_empty text, optional number: both read as their empty form.
+    const auto issue = decode_json<Issue>(R"({"idReadable":"A-1","summary":null,"resolved":null})");
+    EXPECT_EQ(issue.summary, "");
+    EXPECT_FALSE(issue.resolved.has_value());
+    // A defaulted list does not accept null.
+    EXPECT_EQ(decode_failure<Issue>(R"({"idReadable":"A-1","customFields":null})"),
+              "invalid type: null, expected a sequence at line 1 column 36");
+    // A raw value keeps null.
+    const auto fields = decode_json<std::vector<models::CustomField>>(R"([{"name":"X","value":null}])");
+    EXPECT_TRUE(fields.at(0).value.is_null());
+}
+
+TEST(JsonRecordRead, ArrayFormFillsFieldsInOrder) {
+    const auto sprint = decode_json<Sprint>(R"(["7", "Sprint 7"])");
+    EXPECT_EQ(sprint, (Sprint{"7", "Sprint 7", false, std::nullopt, std::nullopt, false}));
+    const auto full = decode_json<Sprint>(R"(["7", "S", true, 1, null, true])");
+    EXPECT_EQ(full, (Sprint{"7", "S", true, 1, std::nullopt, true}));
+    EXPECT_EQ(decode_failure<AgileBoard>(R"(["1"])"),
+              "invalid length 1, expected struct AgileBoard with 2 elements at line 1 column 1");
+    EXPECT_EQ(decode_failure<AgileBoard>(R"(["1", "B", "x"])"),
+              "invalid length 3, expected fewer elements in array at line 1 column 1");
+    EXPECT_EQ(decode_failure<Issue>("[]"),
+              "invalid length 0, expected struct Issue with 6 elements at line 1 column 1");
+}
+
+TEST(JsonRecordRead, AllDefaultedRecordReadsFromEmptyObjectOrArray) {
+    EXPECT_EQ(decode_json<User>("{}"), User{});
+    EXPECT_EQ(decode_json<User>("[]"), User{});
+}
+
+TEST(JsonRecordRead, ListFailsOnItsFirstBadElement) {
+    EXPECT_EQ(decode_failure<std::vector<AgileBoard>>(
+                  "[{\"id\":\"1\",\"name\":\"A\"},\n {\"id\":\"2\"}]"),
+              "missing field `name` at line 2 column 2");
+    EXPECT_EQ(decode_failure<std::vector<AgileBoard>>(R"({"id":"1","name":"A"})"),
+              "invalid type: map, expected a sequence at line 1 column 1");
+    EXPECT_TRUE(decode_json<std::vector<AgileBoard>>(" [ ] ").empty());
+}
+
+TEST(JsonRecordRead, RawValuesKeepTheirMemberOrder) {
+    const auto fields = decode_json<std::vector<models::CustomField>>(
+        R"([{"name":"Assignee","value":{"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"}}])");
+    EXPECT_EQ(fields.at(0).value.dump(), R"({"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"})");
+}
+
+TEST(JsonRecordRead, InvalidUtf8IsPositioned) {
+    EXPECT_THAT(decode_failure<AgileBoard>("{\"id\":\"1\",\n\"name\":\"\xff\"}"),
+                HasSubstr("at line 2 column 9"));
+}
+
+TEST(JsonRecordRead, GenericValuesFollowTheSameRulesWithoutPosition) {
+    const auto value = ordered_json::parse(R"({"id":"1","name":"A","name":"B"})");
+    EXPECT_EQ(decode_json_value<Sprint>(value).name, "B");  // the parser kept the last value
+    EXPECT_EQ(value_failure<Sprint>(ordered_json::parse(R"({"id":"1"})")),
+              "missing field `name`");
+    EXPECT_EQ(value_failure<Sprint>(ordered_json::parse(R"({"id":"1","name":"A","start":1.0})")),
+              "invalid type: floating point `1.0`, expected i64");
+    EXPECT_EQ(value_failure<Sprint>(ordered_json::parse(R"(["1","A",false,null,null,false,0])")),
+              "invalid length 7, expected fewer elements in array");
+    EXPECT_EQ(value_failure<Sprint>(ordered_json::parse("18446744073709551615")),
+              "invalid type: integer `18446744073709551615`, expected struct Sprint");
+    EXPECT_EQ(decode_json_value<Sprint>(ordered_json::parse(R"(["1","A",false,5])")).start, 5);
+}
+
+TEST(JsonRecordRead, GenericJsonKeepsAnyValue) {
+    EXPECT_EQ(decode_json<ordered_json>(" 42 "), ordered_json(42));
+    EXPECT_EQ(decode_json<ordered_json>(R"({"b":1,"a":2})").dump(), R"({"b":1,"a":2})");
+    EXPECT_EQ(decode_failure<ordered_json>("1 2"), "trailing characters at line 1 column 3");
+    EXPECT_EQ(decode_json<std::vector<ordered_json>>(R"([1,"x",null])").size(), 3u);
+}
+
+TEST(JsonRecordWrite, FollowsDeclaredOrderAndSkipRules) {
+    Issue issue;
+    issue.idReadable = "A-1";
+    issue.resolved = 5;
+    issue.sprints.push_back(Sprint{"1", "S", false, std::nullopt, 2, false});
+    EXPECT_EQ(to_json(issue).dump(),
+              R"({"idReadable":"A-1","summary":"","description":"","resolved":5,"customFields":[],)"
+              R"("sprints":[{"id":"1","name":"S","isCurrent":false,"start":null,"finish":2,"archived":false}]})");
+}
+
+}  // namespace
+}  // namespace quillet_client
