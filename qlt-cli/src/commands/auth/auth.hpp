@@ -6,6 +6,7 @@
 
 #include "commands/context.hpp"
 #include "qlt/cli/auth.hpp"
+#include "quillet_client/models/me.hpp"
 #include "quillet_client/secret.hpp"
 #include "quillet_config/config.hpp"
 
@@ -17,10 +18,7 @@ void run(const cli::AuthCommands& command, const Context& context);
 namespace login {
 
 // The user the token check returned.
-struct Me {
-    std::string login;
-    std::optional<std::string> fullName;
-};
+using Me = quillet_client::models::Me;
 
 // "login (Full Name)", or the login alone when the full name is absent or empty.
 [[nodiscard]] std::string display_name(const Me& me);
