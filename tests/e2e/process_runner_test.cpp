@@ -101,6 +101,20 @@ TEST(ProcessRunner, ReportsAProgramThatCannotStart) {
     EXPECT_THROW(static_cast<void>(run_program("no-such-program-anywhere", {})), std::runtime_error);
 }
 
+TEST(ProcessRunner, RunsTheBuiltExecutable) {
+    TempHome home;
+    RunOptions options;
+    options.env = home.env();
+    const RunResult help = run_qlt({"--help"}, options);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, HasSubstr("Usage: qlt"));
+
+    const RunResult rejected = run_qlt({"no-such-command"}, options);
+    EXPECT_EQ(rejected.status, 2);
+    EXPECT_EQ(rejected.out, "");
+    EXPECT_THAT(rejected.err, HasSubstr("no-such-command"));
+}
+
 TEST(TempHome, RemovesItsDirectoryAtTheEnd) {
     std::filesystem::path root;
     {
