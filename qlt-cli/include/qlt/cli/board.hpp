@@ -1,16 +1,21 @@
 #pragma once
 
-#include <optional>
 #include <variant>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct BoardCommands { std::variant<std::monostate> command; };
+struct BoardListArgs {
+    bool json = false;
+};
 
-Command board_command();
+struct BoardCommands {
+    struct List { BoardListArgs args; };
+    std::variant<List> command;
+};
+
+[[nodiscard]] Command board_command();
 [[nodiscard]] BoardCommands read_board(const Matches& matches);
 
 }  // namespace qlt::cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "qlt/cli/article.hpp"
 #include "qlt/cli/auth.hpp"
@@ -60,6 +61,11 @@ struct Cli {
     // Parses argv; on a usage error, --help or --version prints and ends the process.
     [[nodiscard]] static Cli parse(int argc, const char* const* argv);
 };
+
+// Parses a whole argument list (argv[0] is the program path) without ending the process:
+// either the parsed line, or what to print and the exit status (help, version, usage error).
+using ParseOutcome = std::variant<Cli, ParseExit>;
+[[nodiscard]] ParseOutcome try_parse(const std::vector<std::string>& argv);
 
 // The version text: "0.6.0 (<revision>, built <BUILD_DATE>)".
 [[nodiscard]] const std::string& version_banner();

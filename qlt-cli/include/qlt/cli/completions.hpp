@@ -1,16 +1,19 @@
 #pragma once
 
-#include <optional>
-#include <variant>
-
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct CompletionsArgs {};
+// The shells a completion script can be written for, in the order of the possible values.
+enum class Shell { bash, elvish, fish, powershell, zsh };
 
-Command completions_command();
+[[nodiscard]] const char* shell_name(Shell shell);
+
+struct CompletionsArgs {
+    Shell shell = Shell::bash;
+};
+
+[[nodiscard]] Command completions_command();
 [[nodiscard]] CompletionsArgs read_completions(const Matches& matches);
 
 }  // namespace qlt::cli

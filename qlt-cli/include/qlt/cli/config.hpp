@@ -1,16 +1,25 @@
 #pragma once
 
-#include <optional>
+#include <string>
 #include <variant>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct ConfigCommands { std::variant<std::monostate> command; };
+struct ConfigSetArgs {
+    std::string key;  // checked by the configuration library, not here
+    std::string value;
+};
 
-Command config_command();
+struct ConfigCommands {
+    struct Set { ConfigSetArgs args; };
+    struct View {};
+    struct Show {};
+    std::variant<Set, View, Show> command;
+};
+
+[[nodiscard]] Command config_command();
 [[nodiscard]] ConfigCommands read_config(const Matches& matches);
 
 }  // namespace qlt::cli

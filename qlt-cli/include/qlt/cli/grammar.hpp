@@ -74,14 +74,24 @@ struct Command {
     bool help_when_empty = false;
     std::vector<Arg> args;
     std::vector<Command> subcommands;
+    std::optional<std::string> version;  // root only: the text after the name in `--version`
 
     Command(std::string name, std::string about);
     Command&& with_args(std::vector<Arg> list) &&;
     Command&& with_subcommands(std::vector<Command> list, bool required = true) &&;
     Command&& with_aliases(std::vector<std::string> list) &&;
     Command&& as_hidden() &&;
+    Command&& with_version(std::string text) &&;
 
     [[nodiscard]] const Command* find_subcommand(const std::string& name_or_alias) const;
+};
+
+// How a command line ended without a parse result (help, version or a usage error):
+// what goes to standard output and standard error, and the exit status.
+struct ParseExit {
+    int status = 0;
+    std::string out;
+    std::string err;
 };
 
 // A failure of the typed reading step; reported like a usage error.

@@ -1,16 +1,33 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <variant>
+#include <string>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct ListArgs {};
+enum class ListGroupBy { project, none };
 
-Command list_command();
+// The possible-value name of a grouping ("project", "none").
+[[nodiscard]] const char* group_by_name(ListGroupBy group_by);
+
+struct ListArgs {
+    std::optional<std::string> sprint;
+    std::optional<std::string> assignee;
+    std::optional<std::string> issue_type;
+    std::optional<std::string> query;
+    std::optional<std::uint32_t> top;
+    std::optional<std::uint32_t> skip;
+    bool all = false;  // accepted and ignored
+    bool include_resolved = false;
+    ListGroupBy group_by = ListGroupBy::project;
+    bool custom_fields = false;
+    bool json = false;
+};
+
+[[nodiscard]] Command list_command();
 [[nodiscard]] ListArgs read_list(const Matches& matches);
 
 }  // namespace qlt::cli

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <optional>
-#include <variant>
+#include <string>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct OpenArgs {};
+struct OpenArgs {
+    std::string issue_id;
+    bool browser = false;
+};
 
-Command open_command();
+[[nodiscard]] Command open_command();
 [[nodiscard]] OpenArgs read_open(const Matches& matches);
 
 }  // namespace qlt::cli

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <variant>
+#include <string>
+#include <vector>
 
 #include "qlt/cli/grammar.hpp"
 
-// Placeholder until the grammar of this command lands.
 namespace qlt::cli {
 
-struct SearchArgs {};
+struct SearchArgs {
+    std::vector<std::string> query;  // the words, in command-line order
+    std::optional<std::uint32_t> top;
+    bool json = false;
+};
 
-Command search_command();
+[[nodiscard]] Command search_command();
 [[nodiscard]] SearchArgs read_search(const Matches& matches);
 
 }  // namespace qlt::cli

@@ -1,0 +1,132 @@
+#include "cli/help.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace qlt::cli::help {
+
+namespace {
+
+struct Row {
+    std::string left;
+    std::string right;
+    std::vector<std::string> extra_lines;
+};
+
+bool takes_value(const Arg& arg) { return arg.action == Action::set || arg.action == Action::append; }
+
+std::string positional_form(const Arg& arg) {
+    const bool shown_required = arg.required || arg.occurs == Occurs::one_or_more;
+    std::string form = shown_required ? "<" + arg.value_name + ">" : "[" + arg.value_name + "]";
+    if (arg.occurs != Occurs::one) form += "...";
+    return form;
+}
+
+std::string option_usage(const Arg& arg) {
+    std::string form = "--" + arg.long_name;
+    if (takes_value(arg)) form += " <" + arg.value_name + ">";
+    return form;
+}
+
+std::string joined_names(const std::vector<PossibleValue>& values) {
+    std::string text;
+    for (const auto& value : values) text += (text.empty() ? "" : ", ") + value.name;
+    return text;
+}
+
+bool has_value_help(const Arg& arg) {
+    return std::any_of(arg.possible_values.begin(), arg.possible_values.end(),
+                       [](const PossibleValue& value) { return !value.help.empty(); });
+}
+
+// "-s, --sprint <SPRINT>", "    --all", "<QUERY>..."
+std::string left_column(const Arg& arg) {
+    if (arg.positional) return positional_form(arg);
+    std::string name = arg.short_letter != 0 ? std::string("-") + arg.short_letter + ", " : "    ";
+    return name + option_usage(arg);
+}
+
+Row arg_row(const Arg& arg) {
+    Row row{left_column(arg), arg.help, {}};
+    auto append = [&](const std::string& note) { row.right += (row.right.empty() ? "" : " ") + note; };
+    if (arg.default_text) append("[default: " + *arg.default_text + "]");
+    if (arg.env) append("[env: " + *arg.env + "]");
+    if (arg.type == ValueType::boolean && takes_value(arg)) append("[possible values: true, false]");
+    if (!arg.possible_values.empty() && !has_value_help(arg)) {
+        append("[possible values: " + joined_names(arg.possible_values) + "]");
+    }
+    if (has_value_help(arg)) {
+        row.extra_lines.push_back("Possible values:");
+        for (const auto& value : arg.possible_values) {
+            row.extra_lines.push_back("- " + value.name + (value.help.empty() ? "" : ": " + value.help));
+        }
+    }
+    return row;
+}
+
+Row command_row(const Command& command) {
+    Row row{command.name, command.about, {}};
+    if (!command.aliases.empty()) {
+        std::string aliases;
+        for (const auto& alias : command.aliases) aliases += (aliases.empty() ? "" : ", ") + alias;
+        row.right += " [aliases: " + aliases + "]";
+    }
+    return row;
+}
+
+void render_section(std::string& out, const std::string& title, const std::vector<Row>& rows) {
+    if (rows.empty()) return;
+    std::size_t width = 0;
+    for (const Row& row : rows) width = std::max(width, row.left.size());
+    out += "\n" + title + ":\n";
+    for (const Row& row : rows) {
+        std::string line = "  " + row.left;
+        if (!row.right.empty()) line += std::string(width - row.left.size() + 2, ' ') + row.right;
+        out += line + "\n";
+        for (const auto& extra : row.extra_lines) out += std::string(width + 4, ' ') + extra + "\n";
+    }
+}
+
+}  // namespace
+
+std::string usage_form(const Arg& arg) { return arg.positional ? positional_form(arg) : option_usage(arg); }
+
+std::string usage(const Command& command, const std::string& path) {
+    std::string line = path;
+    const bool optional_options = std::any_of(command.args.begin(), command.args.end(), [](const Arg& arg) {
+        return !arg.positional && !arg.required && !arg.hidden;
+    });
+    if (optional_options) line += " [OPTIONS]";
+    for (const Arg& arg : command.args) {
+        if (!arg.positional && arg.required) line += " " + option_usage(arg);
+    }
+    for (const Arg& arg : command.args) {
+        if (arg.positional) line += " " + positional_form(arg);
+    }
+    if (!command.subcommands.empty()) line += command.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    return line;
+}
+
+std::string render(const Command& command, const std::string& path) {
+    std::string out;
+    if (!command.about.empty()) out += command.about + "\n\n";
+    out += "Usage: " + usage(command, path) + "\n";
+
+    std::vector<Row> commands;
+    for (const Command& sub : command.subcommands) {
+        if (!sub.hidden) commands.push_back(command_row(sub));
+    }
+    std::vector<Row> positionals;
+    std::vector<Row> options;
+    for (const Arg& arg : command.args) {
+        if (arg.hidden) continue;
+        (arg.positional ? positionals : options).push_back(arg_row(arg));
+    }
+    render_section(out, "Commands", commands);
+    render_section(out, "Arguments", positionals);
+    render_section(out, "Options", options);
+    return out;
+}
+
+}  // namespace qlt::cli::help

@@ -1,0 +1,474 @@
+#include "cli/parser.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "cli/expanded_tree.hpp"
+#include "cli/help.hpp"
+
+namespace qlt::cli::parser {
+
+namespace {
+
+constexpr int usage_status = 2;
+
+// CLI11 mishandles "--" below the root, so the words after it reach CLI11 behind this marker,
+// which no option or sub-command name starts with; validators take it off again.
+constexpr char positional_marker = '\x1f';
+
+bool is_marked(const std::string& token) { return !token.empty() && token.front() == positional_marker; }
+
+std::string unmarked(std::string token) {
+    if (is_marked(token)) token.erase(0, 1);
+    return token;
+}
+
+// Where a value came from; a stronger source wins when global values flow through the levels.
+enum class Source { none, default_value, environment, line };
+
+struct Value {
+    std::vector<std::string> texts;
+    Source source = Source::none;
+};
+
+// One command of the expanded tree and the parser's view of it.
+struct Level {
+    const Command* command = nullptr;
+    CLI::App* app = nullptr;
+    std::vector<CLI::Option*> options;             // parallel to command->args
+    std::vector<std::optional<std::string>> env;   // fallback values, read when the tree is built
+    std::vector<std::unique_ptr<Level>> children;  // parallel to command->subcommands
+};
+
+std::string program_name(const std::vector<std::string>& argv) {
+    if (argv.empty()) return "qlt";
+    const std::string name = std::filesystem::path(argv.front()).filename().string();
+    return name.empty() ? "qlt" : name;
+}
+
+// Decimal text with an optional sign.
+std::optional<std::int64_t> parse_signed(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string check_integer(const Arg& arg, const std::string& text, std::int64_t lo, std::int64_t hi) {
+    const auto value = parse_signed(text);
+    if (!value) return "'" + text + "' is not a whole decimal number";
+    lo = std::max(lo, arg.min.value_or(lo));
+    hi = std::min(hi, arg.max.value_or(hi));
+    if (*value < lo || *value > hi) {
+        return text + " is not in " + std::to_string(lo) + "..=" + std::to_string(hi);
+    }
+    return {};
+}
+
+std::string check_size(const std::string& text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || end != digits.data() + digits.size() || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+        return "'" + text + "' is not an unsigned whole decimal number";
+    }
+    if (error == std::errc::result_out_of_range) return text + " is too large";
+    return {};
+}
+
+std::string check_one_of(const std::string& text, const std::vector<std::string>& names) {
+    if (std::find(names.begin(), names.end(), text) != names.end()) return {};
+    std::string list;
+    for (const auto& name : names) list += (list.empty() ? "" : ", ") + name;
+    return "'" + text + "' is not one of the possible values: " + list;
+}
+
+// The one check of a value against its declared type, for the line and the environment alike.
+std::string check_value(const Arg& arg, const std::string& text) {
+    switch (arg.type) {
+        case ValueType::text: return {};
+        case ValueType::path: return text.empty() ? "an empty path is not allowed" : std::string();
+        case ValueType::boolean: return check_one_of(text, {"true", "false"});
+        case ValueType::choice: {
+            std::vector<std::string> names;
+            for (const auto& value : arg.possible_values) names.push_back(value.name);
+            return check_one_of(text, names);
+        }
+        case ValueType::u8: return check_integer(arg, text, 0, std::numeric_limits<std::uint8_t>::max());
+        case ValueType::u32: return check_integer(arg, text, 0, std::numeric_limits<std::uint32_t>::max());
+        case ValueType::i64:
+            return check_integer(arg, text, std::numeric_limits<std::int64_t>::min(),
+                                 std::numeric_limits<std::int64_t>::max());
+        case ValueType::size: return check_size(text);
+    }
+    return {};
+}
+
+std::string option_names(const Arg& arg) {
+    if (arg.positional) return arg.value_name;
+    std::string names = arg.short_letter != 0 ? std::string("-") + arg.short_letter + "," : std::string();
+    return names + "--" + arg.long_name;
+}
+
+CLI::Option* add_value_option(CLI::App& app, const Arg& arg) {
+    CLI::Option* option = app.add_option(option_names(arg), arg.help);
+    if (arg.positional && arg.occurs != Occurs::one) {
+        const int at_least = arg.occurs == Occurs::one_or_more ? 1 : 0;
+        option->expected(at_least, CLI::detail::expected_max_vector_size);
+        option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        option->allow_extra_args(true);
+    } else if (arg.action == Action::append) {
+        option->expected(1);
+        option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    } else {
+        option->expected(1);
+        option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    }
+    if (arg.required) option->required();
+    option->check(CLI::Validator(
+        [&arg](std::string& text) {
+            text = unmarked(std::move(text));
+            return check_value(arg, text);
+        },
+        ""));
+    return option;
+}
+
+CLI::Option* add_arg(CLI::App& app, const Arg& arg) {
+    if (arg.id == expanded::help_flag_id) return app.set_help_flag(option_names(arg), arg.help);
+    if (arg.id == expanded::version_flag_id) return app.set_version_flag(option_names(arg), "", arg.help);
+    if (arg.action == Action::set_true || arg.action == Action::count) {
+        CLI::Option* flag = app.add_flag(option_names(arg), arg.help);
+        flag->multi_option_policy(arg.action == Action::count ? CLI::MultiOptionPolicy::TakeAll
+                                                              : CLI::MultiOptionPolicy::Throw);
+        flag->disable_flag_override();
+        return flag;
+    }
+    return add_value_option(app, arg);
+}
+
+std::optional<std::string> env_value(const Arg& arg) {
+    if (!arg.env) return std::nullopt;
+    const char* value = std::getenv(arg.env->c_str());
+    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+void require_subcommand(CLI::App& app, const Command& command) {
+    if (command.subcommands.empty()) return;
+    app.require_subcommand(command.subcommand_required ? 1 : 0, 1);
+}
+
+std::unique_ptr<Level> build_level(CLI::App& app, const Command& command) {
+    auto level = std::make_unique<Level>();
+    level->command = &command;
+    level->app = &app;
+    app.set_help_flag();
+    app.set_version_flag();
+    for (const Arg& arg : command.args) {
+        level->options.push_back(add_arg(app, arg));
+        level->env.push_back(env_value(arg));
+    }
+    for (std::size_t i = 0; i < command.args.size(); ++i) {
+        for (const std::string& other : command.args[i].conflicts) {
+            for (std::size_t j = 0; j < command.args.size(); ++j) {
+                if (command.args[j].id == other) level->options[i]->excludes(level->options[j]);
+            }
+        }
+    }
+    for (const Command& sub : command.subcommands) {
+        CLI::App* child = app.add_subcommand(sub.name, sub.about);
+        for (const std::string& alias : sub.aliases) child->alias(alias);
+        level->children.push_back(build_level(*child, sub));
+    }
+    require_subcommand(app, command);
+    return level;
+}
+
+// The levels the line selected, root first.
+std::vector<const Level*> selected_path(const Level& root) {
+    std::vector<const Level*> path{&root};
+    for (;;) {
+        const auto chosen = path.back()->app->get_subcommands();
+        if (chosen.empty()) return path;
+        const auto& children = path.back()->children;
+        const auto child = std::find_if(children.begin(), children.end(),
+                                        [&](const auto& level) { return level->app == chosen.front(); });
+        if (child == children.end()) return path;
+        path.push_back(child->get());
+    }
+}
+
+std::string path_text(const std::string& program, const std::vector<const Level*>& path) {
+    std::string text = program;
+    for (std::size_t i = 1; i < path.size(); ++i) text += " " + path[i]->command->name;
+    return text;
+}
+
+ParseExit error_exit(const Command& command, const std::string& path, const std::string& message) {
+    return {usage_status, {},
+            "error: " + message + "\n\nUsage: " + help::usage(command, path) +
+                "\n\nFor more information, try '--help'.\n"};
+}
+
+bool is_builtin(const Arg& arg) {
+    return arg.id == expanded::help_flag_id || arg.id == expanded::version_flag_id;
+}
+
+// "qlt issue" and nothing else: no token after the command's name, no value from the environment.
+bool got_no_argument(const Level& level, const std::vector<std::string>& tokens) {
+    const bool is_root = level.app->get_parent() == nullptr;
+    const bool name_is_last = is_root ? tokens.empty() : !tokens.empty() && level.app->check_name(tokens.back());
+    if (!name_is_last) return false;
+    for (std::size_t i = 0; i < level.options.size(); ++i) {
+        if (level.options[i]->count() > 0 || level.env[i]) return false;
+    }
+    return true;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+std::optional<std::string> conflict_message(const Level& level) {
+    const auto& args = level.command->args;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        for (std::size_t j = 0; j < args.size(); ++j) {
+            const bool declared = std::find(args[i].conflicts.begin(), args[i].conflicts.end(), args[j].id) !=
+                                  args[i].conflicts.end();
+            if (declared && level.options[i]->count() > 0 && level.options[j]->count() > 0) {
+                return "the argument '" + help::usage_form(args[i]) + "' cannot be used with '" +
+                       help::usage_form(args[j]) + "'";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The earliest word of the line that no command took.
+std::optional<std::string> unexpected_word(const Level& root, const std::vector<std::string>& tokens) {
+    const auto left = root.app->remaining(true);
+    for (const auto& token : tokens) {
+        if (std::find(left.begin(), left.end(), token) != left.end()) return token;
+    }
+    return std::nullopt;
+}
+
+// CLI11's own wording where it names arguments less plainly than their usage form.
+std::string failure_message(const CLI::ParseError& error, const Level& level) {
+    std::vector<std::string> missing;
+    std::vector<std::string> repeated;
+    for (std::size_t i = 0; i < level.options.size(); ++i) {
+        const Arg& arg = level.command->args[i];
+        const CLI::Option& option = *level.options[i];
+        if (arg.required && option.count() == 0) missing.push_back(help::usage_form(arg));
+        const bool single = arg.action == Action::set_true || (arg.action == Action::set && !arg.positional);
+        if (single && option.count() > 1) repeated.push_back(help::usage_form(arg));
+    }
+    const bool required_error = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr;
+    if (required_error && !missing.empty()) {
+        return "the following required arguments were not provided: " + joined(missing);
+    }
+    if (required_error && level.app->get_subcommands().empty() && level.command->subcommand_required) {
+        return "'" + level.command->name + "' requires a subcommand but one was not provided";
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !repeated.empty()) {
+        return "the argument '" + repeated.front() + "' cannot be used multiple times";
+    }
+    if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+        if (auto message = conflict_message(level)) return *message;
+    }
+    return error.what();
+}
+
+ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const std::string& program,
+                       const std::vector<std::string>& tokens) {
+    const auto path = selected_path(root);
+    const Level& deepest = *path.back();
+    const std::string shown_path = path_text(program, path);
+    if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
+        return {0, help::render(*deepest.command, shown_path), {}};
+    }
+    if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
+        return {0, root.command->name + " " + root.command->version.value_or("") + "\n", {}};
+    }
+    // CLI11 checks requirements before it complains about words nobody took; the words come first.
+    if (const auto word = unexpected_word(root, tokens)) {
+        return error_exit(*deepest.command, shown_path, "unexpected argument '" + unmarked(*word) + "' found");
+    }
+    const bool wants_help = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
+                            deepest.command->help_when_empty && deepest.app->get_subcommands().empty() &&
+                            got_no_argument(deepest, tokens);
+    if (wants_help) return {usage_status, {}, help::render(*deepest.command, shown_path)};
+    return error_exit(*deepest.command, shown_path, failure_message(error, deepest));
+}
+
+Value value_of(const Arg& arg, const CLI::Option& option, const std::optional<std::string>& env) {
+    if (option.count() > 0) {
+        if (arg.action == Action::set_true) return {{"true"}, Source::line};
+        if (arg.action == Action::count) {
+            const auto count = std::min<std::size_t>(option.count(), std::numeric_limits<std::uint8_t>::max());
+            return {{std::to_string(count)}, Source::line};
+        }
+        return {option.results(), Source::line};
+    }
+    if (env) return {{*env}, Source::environment};
+    if (arg.action == Action::set_true) return {{"false"}, Source::default_value};
+    if (arg.action == Action::count) return {{"0"}, Source::default_value};
+    if (arg.default_text) return {{*arg.default_text}, Source::default_value};
+    return {};
+}
+
+using LevelValues = std::map<std::string, Value>;
+
+LevelValues values_of(const Level& level) {
+    LevelValues values;
+    for (std::size_t i = 0; i < level.options.size(); ++i) {
+        const Arg& arg = level.command->args[i];
+        if (!is_builtin(arg)) values[arg.id] = value_of(arg, *level.options[i], level.env[i]);
+    }
+    return values;
+}
+
+// A global value given at several levels: the stronger source wins, between equals the deeper
+// level; the winner is then seen at every level.
+void carry_globals(std::vector<LevelValues>& levels, const Command& root) {
+    for (const Arg& arg : root.args) {
+        if (!arg.global) continue;
+        Value winner;
+        for (const auto& values : levels) {
+            const auto found = values.find(arg.id);
+            if (found != values.end() && found->second.source != Source::none &&
+                found->second.source >= winner.source) {
+                winner = found->second;
+            }
+        }
+        for (auto& values : levels) values[arg.id] = winner;
+    }
+}
+
+// Values from the environment bypass CLI11, so they are checked here.
+std::optional<std::string> environment_error(const std::vector<LevelValues>& levels,
+                                             const std::vector<const Level*>& path) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        for (const Arg& arg : path[i]->command->args) {
+            const auto found = levels[i].find(arg.id);
+            if (!arg.env || found == levels[i].end() || found->second.source != Source::environment) continue;
+            const std::string problem = check_value(arg, found->second.texts.front());
+            if (!problem.empty()) {
+                return "invalid value '" + found->second.texts.front() + "' for '" + help::usage_form(arg) +
+                       "' (from " + *arg.env + "): " + problem;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+Matches to_matches(const std::vector<LevelValues>& levels, const std::vector<const Level*>& path) {
+    std::shared_ptr<Matches> below;
+    for (std::size_t i = path.size(); i-- > 0;) {
+        auto matches = std::make_shared<Matches>();
+        for (const auto& [id, value] : levels[i]) {
+            if (value.source != Source::none) matches->values[id] = value.texts;
+        }
+        if (below) matches->subcommand = std::make_pair(path[i + 1]->command->name, below);
+        below = matches;
+    }
+    return *below;
+}
+
+// `qlt help issue create`: the help of the command named after `help`, on standard output.
+std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path, const std::string& program) {
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (!expanded::is_help_command(*path[i]->command)) continue;
+        const Command* target = path[i - 1]->command;
+        std::string shown = path_text(program, {path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)});
+        for (std::size_t j = i + 1; j < path.size(); ++j) {
+            target = target->find_subcommand(path[j]->command->name);
+            shown += " " + target->name;
+        }
+        return ParseExit{0, help::render(*target, shown), {}};
+    }
+    return std::nullopt;
+}
+
+// The words CLI11 sees: "--" becomes the marker on every later word, and "--name=" becomes
+// "--name" and an empty word (CLI11 would take the next word as the value instead).
+std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
+    std::vector<std::string> tokens;
+    bool options_ended = false;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        const std::string& token = argv[i];
+        if (options_ended || is_marked(token)) {
+            tokens.push_back(positional_marker + token);
+        } else if (token == "--") {
+            options_ended = true;
+        } else if (token.size() > 3 && token.rfind("--", 0) == 0 && token.find('=') == token.size() - 1) {
+            tokens.push_back(token.substr(0, token.size() - 1));
+            tokens.emplace_back();
+        } else {
+            tokens.push_back(token);
+        }
+    }
+    return tokens;
+}
+
+// CLI11 reads "-5" as a value when no option is named by a digit; here such a word is an
+// unknown option, as every other word that begins with "-" is (after "--" it is marked instead).
+std::optional<std::string> negative_number_word(const std::vector<std::string>& tokens) {
+    for (const auto& token : tokens) {
+        if (token.size() > 1 && token[0] == '-' && std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
+            return token;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<std::string>& argv) {
+    const Command expanded_tree = expanded::expand(tree);
+    CLI::App app(expanded_tree.about, expanded_tree.name);
+    const auto root = build_level(app, expanded_tree);
+    const std::string program = program_name(argv);
+
+    const std::vector<std::string> tokens = prepare_tokens(argv);
+    std::vector<std::string> reversed(tokens.rbegin(), tokens.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return failure_exit(error, *root, program, tokens);
+    }
+
+    const auto path = selected_path(*root);
+    if (const auto word = negative_number_word(tokens)) {
+        return error_exit(*path.back()->command, path_text(program, path),
+                          "unexpected argument '" + *word + "' found; to pass it as a value, use '-- " + *word + "'");
+    }
+    if (auto exit = help_command_exit(path, program)) return *exit;
+    std::vector<LevelValues> levels;
+    for (const Level* level : path) levels.push_back(values_of(*level));
+    carry_globals(levels, expanded_tree);
+    if (const auto problem = environment_error(levels, path)) {
+        return error_exit(*path.back()->command, path_text(program, path), *problem);
+    }
+    return to_matches(levels, path);
+}
+
+ParseExit usage_error(const Command& tree, const std::vector<std::string>& argv, const std::string& message) {
+    return error_exit(expanded::expand(tree), program_name(argv), message);
+}
+
+}  // namespace qlt::cli::parser
