@@ -1,0 +1,54 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "qlt/cli/cli.hpp"
+
+// Parsing helpers for the command-group grammar tests: a command line is given without the
+// program name, as the words after `qlt`.
+namespace qlt::cli::testing {
+
+[[nodiscard]] inline std::vector<std::string> with_program(std::vector<std::string> words) {
+    words.insert(words.begin(), "/usr/local/bin/qlt");
+    return words;
+}
+
+[[nodiscard]] inline std::string joined(const std::vector<std::string>& words) {
+    std::string line;
+    for (const auto& word : words) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+// The parsed line; throws when the line was rejected, so the test fails with the message.
+[[nodiscard]] inline Cli parsed(const std::vector<std::string>& words) {
+    auto outcome = try_parse(with_program(words));
+    if (const auto* exit = std::get_if<ParseExit>(&outcome)) {
+        throw std::runtime_error("`" + joined(words) + "` ended with status " +
+                                 std::to_string(exit->status) + ": " + exit->err + exit->out);
+    }
+    return std::get<Cli>(std::move(outcome));
+}
+
+// How a line ended that must not parse; throws when it parsed.
+[[nodiscard]] inline ParseExit rejected(const std::vector<std::string>& words) {
+    auto outcome = try_parse(with_program(words));
+    if (auto* exit = std::get_if<ParseExit>(&outcome)) return std::move(*exit);
+    throw std::runtime_error("`" + joined(words) + "` parsed but should have been rejected");
+}
+
+// The sub-command enumeration carried by the top-level variant `Group` (Commands::Auth, ...).
+template <class Group>
+[[nodiscard]] auto group_of(const std::vector<std::string>& words) {
+    return std::get<Group>(parsed(words).command.value).command;
+}
+
+// The alternative `Sub` (AuthCommands::Login, ...) of the group's sub-command.
+template <class Group, class Sub>
+[[nodiscard]] Sub sub_of(const std::vector<std::string>& words) {
+    return std::get<Sub>(group_of<Group>(words).command);
+}
+
+}  // namespace qlt::cli::testing
