@@ -171,19 +171,22 @@ private:
     std::vector<char*> envp_;
 };
 
-// The descriptors the child gets as 0, 1 and 2, and whether 0 is a controlling terminal.
+// Whether the child's input and output are pipes of their own or one terminal.
+enum class Connection { pipes, terminal };
+
+// The descriptors the child gets as 0, 1 and 2.
 struct ChildStreams {
     int in;
     int out;
     int err;
-    bool terminal;
+    Connection connection;
 };
 
 // Runs in the forked child: only async-signal-safe calls from here to exec.
 [[noreturn]] void exec_child(const std::string& path, const ExecArguments& exec, const ChildStreams& streams,
                              const char* working_directory, int error_report) {
     ::setsid();
-    if (streams.terminal) {
+    if (streams.connection == Connection::terminal) {
         ::ioctl(streams.in, TIOCSCTTY, 0);
     }
     ::dup2(streams.in, STDIN_FILENO);
@@ -225,8 +228,12 @@ bool read_available(int fd, std::string& sink) {
 
 class Session {
 public:
-    Session(pid_t pid, Fd out, Fd err, Fd in, bool input_on_out)
-        : pid_(pid), out_(std::move(out)), err_(std::move(err)), in_(std::move(in)), input_on_out_(input_on_out) {
+    Session(pid_t pid, Fd out, Fd err, Fd in, Connection connection)
+        : pid_(pid),
+          out_(std::move(out)),
+          err_(std::move(err)),
+          in_(std::move(in)),
+          input_on_out_(connection == Connection::terminal) {
         pidfd_ = Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
         if (!pidfd_.open()) {
             fail("pidfd_open");
@@ -346,8 +353,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         out = make_pipe();
     }
     const ChildStreams streams = terminal
-        ? ChildStreams{terminal->slave.get(), terminal->slave.get(), err.write.get(), true}
-        : ChildStreams{in->read.get(), out->write.get(), err.write.get(), false};
+        ? ChildStreams{terminal->slave.get(), terminal->slave.get(), err.write.get(), Connection::terminal}
+        : ChildStreams{in->read.get(), out->write.get(), err.write.get(), Connection::pipes};
 
     const pid_t pid = ::fork();
     if (pid < 0) {
@@ -369,7 +376,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 
     if (terminal) {
         terminal->slave.reset();
-        Session session(pid, std::move(terminal->master), std::move(err.read), Fd(), true);
+        Session session(pid, std::move(terminal->master), std::move(err.read), Fd(), Connection::terminal);
         return session.run(terminal_input(options.stdin_text), options.time_limit);
     }
     in->read.reset();
@@ -379,7 +386,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (text.empty()) {
         input.reset();
     }
-    Session session(pid, std::move(out->read), std::move(err.read), std::move(input), false);
+    Session session(pid, std::move(out->read), std::move(err.read), std::move(input), Connection::pipes);
     return session.run(text, options.time_limit);
 }
 

@@ -18,7 +18,8 @@ struct RunOptions {
     std::optional<std::string> stdin_text;
     // When set, standard input and output are a pseudo-terminal of this many columns that
     // is also the controlling terminal. Echo and newline translation are off, so the
-    // captured output holds exactly what the program wrote.
+    // captured output holds exactly what the program wrote. It is read until every process
+    // holding the terminal has closed it.
     std::optional<unsigned short> terminal_width;
     std::optional<std::filesystem::path> working_directory;
     // The program is killed (with its process group) when it runs longer than this.
