@@ -178,7 +178,7 @@ TEST(InitTracing, WritesEventsThatPassTheVariablesFilterToStandardOutput) {
     EXPECT_TRUE(log::enabled("qlt::logging_test::inner", Level::debug));
     EXPECT_FALSE(log::enabled("qlt::logging_test", Level::trace));
     EXPECT_FALSE(log::enabled("qlt::commands::list", Level::error));
-    log::emit("qlt::logging_test::inner", Level::debug, "written", {log::text_field("query", "a b")});
+    log::emit("qlt::logging_test::inner", Level::debug, "written {}", {log::text_field("query", "a b")});
     log::emit("qlt::logging_test", Level::trace, "too verbose");
     log::emit("qlt::commands::list", Level::error, "not selected");
     EXPECT_THROW(init_tracing(0), LoggingInstallError);
@@ -187,7 +187,7 @@ TEST(InitTracing, WritesEventsThatPassTheVariablesFilterToStandardOutput) {
     ::unsetenv("NO_COLOR");
 
     EXPECT_TRUE(std::regex_match(
-        out, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z DEBUG qlt::logging_test::inner: written query="a b"\n)")))
+        out, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z DEBUG qlt::logging_test::inner: written \{\} query="a b"\n)")))
         << out;
 }
 
