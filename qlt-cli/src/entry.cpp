@@ -1,5 +1,6 @@
 #include "qlt/entry.hpp"
 
+#include <csignal>
 #include <iostream>
 
 #include "commands/dispatch.hpp"
@@ -12,8 +13,16 @@
 namespace qlt {
 
 int main(int argc, const char* const* argv) {
+    // A closed stdout pipe should fail the write and end with an error, not kill the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
     cli::Cli parsed = cli::Cli::parse(argc, argv);
-    init_tracing(parsed.verbose);
+    try {
+        init_tracing(parsed.verbose);
+    } catch (const LoggingInstallError& error) {
+        std::cerr << "fatal: " << error.what() << '\n';
+        return logging_install_failure_status;
+    }
     runtime::install(parsed.quiet, parsed.dry_run);
 
     Io io = Io::system();
