@@ -1,5 +1,6 @@
 // The reading and writing conventions shared by every record, exercised through a few of them.
 
+#include "models/decode_failure.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models.hpp"
 
@@ -13,32 +14,15 @@
 namespace quillet_client {
 namespace {
 
+using testing::decode_failure;
+using testing::value_failure;
+
 using models::AgileBoard;
 using models::Issue;
 using models::Sprint;
 using models::User;
 using nlohmann::ordered_json;
 using ::testing::HasSubstr;
-
-template <class T>
-std::string decode_failure(std::string_view text) {
-    try {
-        (void)decode_json<T>(text);
-    } catch (const DecodeError& error) {
-        return error.what();
-    }
-    return "<decoded>";
-}
-
-template <class T>
-std::string value_failure(const ordered_json& value) {
-    try {
-        (void)decode_json_value<T>(value);
-    } catch (const DecodeError& error) {
-        return error.what();
-    }
-    return "<decoded>";
-}
 
 TEST(JsonRecordRead, SkipsUnknownKeysOfAnyShape) {
     const auto issue = decode_json<Issue>(R"({

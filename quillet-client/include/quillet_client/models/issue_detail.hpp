@@ -1,0 +1,97 @@
+#pragma once
+
+// Links, attachments and comments of an issue, and everything `issue inspect` gathers.
+
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/models/agile.hpp"
+#include "quillet_client/models/issue.hpp"
+#include "quillet_client/models/work.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet_client::models {
+
+// A kind of link between issues.
+struct IssueLinkType {
+    std::string name;
+    std::optional<std::string> localizedName;
+    std::optional<std::string> sourceToTarget;  // the outward verb
+    std::optional<std::string> targetToSource;  // the inward verb
+    bool directed = false;
+
+    bool operator==(const IssueLinkType&) const = default;
+};
+
+// One link of an issue, as seen from that issue.
+struct IssueLink {
+    std::string id;  // empty when the reply did not carry it
+    std::optional<std::string> direction;
+    IssueLinkType linkType;
+    std::vector<Issue> issues;  // the issues at the other end
+
+    bool operator==(const IssueLink&) const = default;
+};
+
+// One file attached to an issue.
+struct Attachment {
+    std::string id;
+    std::string name;
+    std::string url;  // usually relative to the tracker's base address
+    std::int64_t size = 0;
+    std::string mimeType;
+    std::int64_t created = 0;  // epoch milliseconds
+    Author author;
+
+    bool operator==(const Attachment&) const = default;
+};
+
+struct IssueComment {
+    std::string id;
+    std::optional<std::int64_t> created;  // epoch milliseconds
+    std::optional<std::int64_t> updated;  // epoch milliseconds
+    std::string text;
+    Author author;
+
+    bool operator==(const IssueComment&) const = default;
+};
+
+// Everything `issue inspect` gathers about one issue; `warnings` names the parts that
+// could not be read.
+struct IssueInspect {
+    Issue issue;
+    std::vector<IssueComment> comments;
+    std::vector<WorkItem> workItems;
+    std::vector<Sprint> sprints;
+    std::vector<IssueLink> links;
+    std::vector<std::string> warnings;
+
+    bool operator==(const IssueInspect&) const = default;
+};
+
+}  // namespace quillet_client::models
+
+namespace quillet_client {
+extern template std::vector<models::IssueLinkType>
+decode_json<std::vector<models::IssueLinkType>>(std::string_view);
+extern template nlohmann::ordered_json to_json(const models::IssueLinkType&);
+
+extern template std::vector<models::IssueLink> decode_json<std::vector<models::IssueLink>>(
+    std::string_view);
+extern template models::IssueLink decode_json_value<models::IssueLink>(
+    const nlohmann::ordered_json&);
+extern template nlohmann::ordered_json to_json(const models::IssueLink&);
+
+extern template std::vector<models::Attachment> decode_json<std::vector<models::Attachment>>(
+    std::string_view);
+extern template nlohmann::ordered_json to_json(const models::Attachment&);
+extern template nlohmann::ordered_json to_json(const std::vector<models::Attachment>&);
+
+extern template std::vector<models::IssueComment>
+decode_json<std::vector<models::IssueComment>>(std::string_view);
+extern template nlohmann::ordered_json to_json(const models::IssueComment&);
+
+extern template nlohmann::ordered_json to_json(const models::IssueInspect&);
+}  // namespace quillet_client

@@ -1,0 +1,192 @@
+#include "quillet_client/output.hpp"
+
+#include "quillet_client/error.hpp"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace quillet_client::output {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::int64_t millis_per_second = 1000;
+constexpr std::int64_t seconds_per_day = 86400;
+constexpr std::int64_t last_second_of_9999 = 253'402'300'799;
+constexpr std::int64_t first_second_of_minus_9999 = -377'705'116'800;
+
+[[nodiscard]] std::string compact_json(const ordered_json& value) {
+    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+[[nodiscard]] const std::string* string_member(const ordered_json& object, const char* key) {
+    const auto member = object.find(key);
+    if (member == object.end() || !member->is_string()) {
+        return nullptr;
+    }
+    return member->get_ptr<const std::string*>();
+}
+
+[[nodiscard]] std::int64_t floor_div(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+struct UtcTime {
+    std::chrono::year_month_day date;
+    std::int64_t second_of_day;
+};
+
+[[nodiscard]] UtcTime utc_time(std::int64_t epoch_seconds) {
+    const std::int64_t days = floor_div(epoch_seconds, seconds_per_day);
+    const std::chrono::sys_days day{std::chrono::days{days}};
+    return {std::chrono::year_month_day{day}, epoch_seconds - days * seconds_per_day};
+}
+
+[[nodiscard]] std::string format_date(const std::chrono::year_month_day& date) {
+    const int year = static_cast<int>(date.year());
+    return fmt::format("{}{:04}-{:02}-{:02}", year < 0 ? "-" : "", std::abs(year),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+}
+
+// Exactly `count` ASCII digits at `text[offset]`, as a number.
+[[nodiscard]] std::optional<int> digits(std::string_view text, std::size_t offset,
+                                        std::size_t count) {
+    if (offset + count > text.size()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (std::size_t i = offset; i < offset + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+[[nodiscard]] std::optional<std::chrono::year_month_day> parse_date(std::string_view text) {
+    int sign = 1;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        sign = text.front() == '-' ? -1 : 1;
+        text.remove_prefix(1);
+    }
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return std::nullopt;
+    }
+    const auto year = digits(text, 0, 4);
+    const auto month = digits(text, 5, 2);
+    const auto day = digits(text, 8, 2);
+    if (!year || !month || !day) {
+        return std::nullopt;
+    }
+    const std::chrono::year_month_day date{std::chrono::year{sign * *year},
+                                           std::chrono::month{static_cast<unsigned>(*month)},
+                                           std::chrono::day{static_cast<unsigned>(*day)}};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+}  // namespace
+
+std::string author_name(const models::Author& author) {
+    if (!author.fullName.empty()) {
+        return author.fullName;
+    }
+    if (!author.login.empty()) {
+        return author.login;
+    }
+    return "unknown";
+}
+
+std::string presentation(const ordered_json& value) {
+    if (value.is_null()) {
+        return "";
+    }
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (value.is_object()) {
+        if (const auto* shown = string_member(value, "presentation"); shown && !shown->empty()) {
+            return *shown;
+        }
+        if (const auto* name = string_member(value, "name")) {
+            return *name;
+        }
+    }
+    return compact_json(value);
+}
+
+std::vector<std::string> extract_assignee_names(const ordered_json& value) {
+    std::vector<std::string> names;
+    const auto add_name_of = [&](const ordered_json& user) {
+        if (!user.is_object()) {
+            return;
+        }
+        if (const auto* name = string_member(user, "fullName"); name && !name->empty()) {
+            names.push_back(*name);
+        }
+    };
+    if (value.is_array()) {
+        for (const auto& element : value) {
+            add_name_of(element);
+        }
+    } else {
+        add_name_of(value);
+    }
+    return names;
+}
+
+std::string custom_field_value_presentation(const models::CustomField& field) {
+    const auto names = extract_assignee_names(field.value);
+    if (!names.empty()) {
+        return fmt::format("{}", fmt::join(names, ", "));
+    }
+    return presentation(field.value);
+}
+
+std::string custom_field_presentation(const std::vector<models::CustomField>& fields,
+                                      const std::vector<std::string>& candidates) {
+    for (const auto& candidate : candidates) {
+        for (const auto& field : fields) {
+            if (field.name == candidate) {
+                return custom_field_value_presentation(field);
+            }
+        }
+    }
+    return "";
+}
+
+std::string format_millis(std::int64_t millis) {
+    const std::int64_t seconds = millis / millis_per_second;
+    if (millis <= 0 || seconds > last_second_of_9999) {
+        return "unknown-date";
+    }
+    const UtcTime time = utc_time(seconds);
+    return fmt::format("{} {:02}:{:02}", format_date(time.date), time.second_of_day / 3600,
+                       time.second_of_day % 3600 / 60);
+}
+
+std::optional<std::string> format_ymd_utc(std::int64_t millis) {
+    const std::int64_t seconds = floor_div(millis, millis_per_second);
+    if (seconds < first_second_of_minus_9999 || seconds > last_second_of_9999) {
+        return std::nullopt;
+    }
+    return format_date(utc_time(seconds).date);
+}
+
+std::int64_t parse_ymd_to_ms_utc(std::string_view text) {
+    const auto date = parse_date(text);
+    if (!date) {
+        throw Error(fmt::format("expected YYYY-MM-DD, got `{}`", text));
+    }
+    const std::int64_t days = std::chrono::sys_days{*date}.time_since_epoch().count();
+    return days * seconds_per_day * millis_per_second;
+}
+
+}  // namespace quillet_client::output
