@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands/auth/auth.hpp"
+#include "commands/completions.hpp"
 #include "commands/config/config.hpp"
 #include "commands/context.hpp"
 #include "commands/open.hpp"
@@ -41,8 +42,13 @@ void dispatch(cli::Cli cli, Io& io) {
                    [&](C::Article&) { not_available("article"); },
                    [&](C::Open& open) { open::run(open.args, context); },
                    [&](C::Search&) { not_available("search"); },
-                   [&](C::Completions&) { not_available("completions"); },
-                   [&](C::Version&) { not_available("version"); },
+                   [&](C::Completions& completions) { completions::run(completions.args, context); },
+                   [&](C::Version& version) {
+                       const bool show = !version.command ||
+                                         std::holds_alternative<cli::VersionCommands::Show>(version.command->command);
+                       if (!show) not_available("version");
+                       context.io.out() << "qlt " << cli::version_banner() << "\n";
+                   },
                },
                cli.command.value);
 }

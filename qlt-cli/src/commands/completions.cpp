@@ -1,0 +1,14 @@
+#include "commands/completions.hpp"
+
+#include <ostream>
+
+#include "cli/completion/script.hpp"
+#include "qlt/cli/cli.hpp"
+
+namespace qlt::commands::completions {
+
+void run(const cli::CompletionsArgs& args, const Context& context) {
+    context.io.out() << cli::completion::script(args.shell, cli::Cli::command_tree(), "qlt");
+}
+
+}  // namespace qlt::commands::completions

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "commands/context.hpp"
+#include "qlt/cli/completions.hpp"
+
+namespace qlt::commands::completions {
+
+// Writes the completion script of the chosen shell for the whole command tree to standard output.
+void run(const cli::CompletionsArgs& args, const Context& context);
+
+}  // namespace qlt::commands::completions
