@@ -8,7 +8,7 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub article(const Words& words) {
@@ -62,7 +62,7 @@ TEST(ArticleGrammar, PathsAndFlags) {
 }
 
 TEST(ArticleGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"article", "list", "--top", "-5"}, "--top"},
         {{"article", "list", "--top", "4294967296"}, "4294967295"},
         {{"article", "pull", "ABC-A-1", "--out", ""}, "--out"},
@@ -73,13 +73,7 @@ TEST(ArticleGrammar, MalformedLinesAreUsageErrors) {
         {{"article", "insp", "ABC-A-1"}, "insp"},
         {{"article", "pull", "ABC-A-1", "--over"}, "--over"},
         {{"article", "inspect", "A", "B"}, "'B'"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
     EXPECT_THAT(rejected({"article"}).err,
                 ::testing::ContainsRegex("list .*\n.*inspect .*\n.*pull .*\n.*push .*\n.*create .*\n.*delete .*\n"));
 }

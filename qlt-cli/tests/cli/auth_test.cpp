@@ -8,7 +8,7 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub auth(const Words& words) {
@@ -57,7 +57,7 @@ TEST(AuthGrammar, GlobalOptionsAfterTheSubCommandReachTheRoot) {
 }
 
 TEST(AuthGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"auth", "login"}, "--base-url <BASE_URL>"},
         {{"auth", "login", "--base-url"}, "--base-url"},
         {{"auth", "login", "--base-url", "a", "--json"}, "--json"},
@@ -67,14 +67,7 @@ TEST(AuthGrammar, MalformedLinesAreUsageErrors) {
         {{"auth", "list", "--force"}, "--force"},
         {{"auth", "verify", "--json", "--json"}, "--json"},
         {{"auth", "whoami"}, "whoami"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-        EXPECT_EQ(exit.out, "");
-    }
+    });
 }
 
 TEST(AuthGrammar, BareGroupShowsItsHelpOnStandardError) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -10,6 +13,8 @@
 // Parsing helpers for the command-group grammar tests: a command line is given without the
 // program name, as the words after `qlt`.
 namespace qlt::cli::testing {
+
+using Words = std::vector<std::string>;
 
 [[nodiscard]] inline std::vector<std::string> with_program(std::vector<std::string> words) {
     words.insert(words.begin(), "/usr/local/bin/qlt");
@@ -49,6 +54,24 @@ template <class Group>
 template <class Group, class Sub>
 [[nodiscard]] Sub sub_of(const std::vector<std::string>& words) {
     return std::get<Sub>(group_of<Group>(words).command);
+}
+
+// The sub-command `Sub` (IssueCommands::Create, ...) of `issue`.
+template <class Sub>
+[[nodiscard]] Sub issue_sub(const Words& words) {
+    return sub_of<Commands::Issue, Sub>(words);
+}
+
+// Each line is rejected with status 2, nothing on standard output and an error text holding
+// its fragment.
+inline void expect_usage_errors(const std::vector<std::pair<Words, std::string>>& cases) {
+    for (const auto& [words, fragment] : cases) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
+        EXPECT_EQ(exit.out, "");
+    }
 }
 
 }  // namespace qlt::cli::testing

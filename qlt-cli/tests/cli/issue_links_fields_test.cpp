@@ -8,11 +8,11 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub issue(const Words& words) {
-    return testing::sub_of<Commands::Issue, Sub>(words);
+    return testing::issue_sub<Sub>(words);
 }
 
 template <class Sub>
@@ -70,7 +70,7 @@ TEST(IssueFieldGrammar, ValueWordsStaySeparate) {
 }
 
 TEST(IssueLinksFieldsGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"issue", "link", "ABC-1"}, "<TARGET_ID>"},
         {{"issue", "link", "A", "B", "C"}, "'C'"},
         {{"issue", "attachment", "rename", "ABC-1"}, "rename"},
@@ -86,13 +86,7 @@ TEST(IssueLinksFieldsGrammar, MalformedLinesAreUsageErrors) {
         {{"issue", "set-estimation", "ABC-1", "1.5"}, "1.5"},
         {{"issue", "set-estimation", "ABC-1", "-5"}, "-5"},
         {{"issue", "get-field", "ABC-1"}, "<FIELD>"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
     const ParseExit bare = rejected({"issue", "attachment"});
     EXPECT_EQ(bare.status, 2);
     EXPECT_THAT(bare.err, ::testing::ContainsRegex("list .*\n.*add .*\n.*get .*\n.*remove .*\n"));

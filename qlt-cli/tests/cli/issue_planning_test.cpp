@@ -6,13 +6,11 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub issue(const Words& words) {
-    return testing::sub_of<Commands::Issue, Sub>(words);
+    return testing::issue_sub<Sub>(words);
 }
 
 IssueTimelineArgs timeline_defaults() {
@@ -73,7 +71,7 @@ TEST(IssueDailySyncGrammar, EveryPartIsOptional) {
 }
 
 TEST(IssuePlanningGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"issue", "timeline", "ABC-1", "--query", "project: ABC"}, "cannot be used with"},
         {{"issue", "timeline", "-q", "#Unresolved", "ABC-1"}, "cannot be used with"},
         {{"issue", "gantt", "-q", "a", "B-1"}, "cannot be used with"},
@@ -85,13 +83,7 @@ TEST(IssuePlanningGrammar, MalformedLinesAreUsageErrors) {
         {{"issue", "daily-sync"}, "<ISSUE_ID>"},
         {{"issue", "schedule"}, "<ISSUE_ID>"},
         {{"issue", "schedule", "A-1", "B-1"}, "'B-1'"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
 }
 
 }  // namespace

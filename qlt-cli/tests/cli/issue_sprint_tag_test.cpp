@@ -8,7 +8,7 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Group, class Sub>
 Sub nested(const Words& words) {
@@ -43,7 +43,7 @@ TEST(IssueTagGrammar, IssueIdThenTagWithFlagsAnywhere) {
 }
 
 TEST(IssueSprintTagGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"issue", "sprint", "set", "--board", "Main"}, "<ISSUE_IDS>..."},
         {{"issue", "sprint", "show"}, "<ISSUE_ID>"},
         {{"issue", "sprint", "show", "ABC-1", "ABC-2"}, "'ABC-2'"},
@@ -51,13 +51,7 @@ TEST(IssueSprintTagGrammar, MalformedLinesAreUsageErrors) {
         {{"issue", "tag", "add", "ABC-1"}, "<TAG>"},
         {{"issue", "tag", "add", "ABC-1", "a", "b"}, "'b'"},
         {{"issue", "tag", "list"}, "list"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
     EXPECT_THAT(rejected({"issue", "sprint"}).err, ::testing::ContainsRegex("show .*\n.*set .*\n"));
     EXPECT_THAT(rejected({"issue", "tag"}).err, ::testing::ContainsRegex("add .*\n.*remove .*\n"));
 }

@@ -8,20 +8,11 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub issue(const Words& words) {
-    return testing::sub_of<Commands::Issue, Sub>(words);
-}
-
-void expect_usage_errors(const std::vector<std::pair<Words, std::string>>& cases) {
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    return testing::issue_sub<Sub>(words);
 }
 
 TEST(IssueGrammar, CreateAndUpdateRecords) {
@@ -41,7 +32,7 @@ TEST(IssueGrammar, CreateAndUpdateRecords) {
 
 TEST(IssueGrammar, DescriptionAndItsFileExcludeEachOtherInBothOrders) {
     const std::string conflict = "cannot be used with";
-    expect_usage_errors({
+    testing::expect_usage_errors({
         {{"issue", "create", "--project", "A", "--summary", "S", "--description", "a", "--description-file", "b"},
          conflict},
         {{"issue", "create", "--project", "A", "--summary", "S", "--description-file", "b", "--description", "a"},
@@ -62,7 +53,7 @@ TEST(IssueGrammar, CommentWordsStayWordsAndExcludeTheFile) {
         SCOPED_TRACE(joined(words));
         EXPECT_EQ(issue<IssueCommands::Comment>(words).args, expected);
     }
-    expect_usage_errors({
+    testing::expect_usage_errors({
         {{"issue", "comment", "ABC-1", "thanks", "--comment-file", "note.txt"}, "cannot be used with"},
         {{"issue", "comment", "ABC-1", "--comment-file", "note.txt", "thanks"}, "cannot be used with"},
         {{"issue", "comment", "ABC-1", "-1", "from", "me"}, "-1"},
@@ -83,7 +74,7 @@ TEST(IssueGrammar, HistoryCategoriesRepeatAndLimitDefaultsTo100) {
         SCOPED_TRACE(joined(words));
         EXPECT_EQ(issue<IssueCommands::History>(words).args, expected);
     }
-    expect_usage_errors({
+    testing::expect_usage_errors({
         {{"issue", "history", "ABC-1", "--limit", "abc"}, "--limit"},
         {{"issue", "history", "ABC-1", "--limit=-5"}, "--limit"},
         {{"issue", "history", "ABC-1", "--limit="}, "--limit"},
@@ -106,7 +97,7 @@ TEST(IssueGrammar, DeleteInspectAndGlobalOptionsInAnyPosition) {
 }
 
 TEST(IssueGrammar, MalformedLinesAreUsageErrors) {
-    expect_usage_errors({
+    testing::expect_usage_errors({
         {{"issue", "create", "--summary", "Fix"}, "--project <PROJECT>"},
         {{"issue", "create", "--project", "A"}, "--summary <SUMMARY>"},
         {{"issue", "update"}, "<ISSUE_ID>"},

@@ -8,7 +8,7 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub project(const Words& words) {
@@ -64,7 +64,7 @@ TEST(ProjectGrammar, VcsRecords) {
 }
 
 TEST(ProjectGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"project", "show"}, "<SHORT_NAME>"},
         {{"project", "list", "PRJ"}, "'PRJ'"},
         {{"project", "vcs", "add", "PRJ", "--server", "s"}, "--path <PATH>"},
@@ -77,13 +77,7 @@ TEST(ProjectGrammar, MalformedLinesAreUsageErrors) {
         {{"project", "vcs", "delete", "PRJ", "42", "43"}, "'43'"},
         {{"project", "vcs", "delete", "PRJ", "42", "--yes"}, "--yes"},
         {{"project", "vcs", "rename"}, "rename"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
 }
 
 TEST(ProjectGrammar, BareGroupsShowTheirHelp) {

@@ -6,9 +6,8 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub sprint(const Words& words) {
@@ -35,7 +34,7 @@ TEST(SprintGrammar, CreateAndUpdateLeaveDatesToTheHandler) {
 }
 
 TEST(SprintGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"sprint", "create", "--board", "Team"}, "--name <NAME>"},
         {{"sprint", "update"}, "<SPRINT>"},
         {{"sprint", "update", "S7", "extra"}, "'extra'"},
@@ -43,13 +42,7 @@ TEST(SprintGrammar, MalformedLinesAreUsageErrors) {
         {{"sprint", "cur"}, "cur"},
         {{"sprint", "list", "--boa", "X"}, "--boa"},
         {{"sprint", "current", "--name", "X"}, "--name"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
     EXPECT_THAT(rejected({"sprint"}).err,
                 ::testing::ContainsRegex("list .*\n.*current .*\n.*create .*\n.*update .*\n"));
 }

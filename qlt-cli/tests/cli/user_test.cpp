@@ -8,7 +8,7 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub user(const Words& words) {
@@ -36,7 +36,7 @@ TEST(UserGrammar, MeAndShowRecords) {
 }
 
 TEST(UserGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"user", "show"}, "<LOGIN>"},
         {{"user", "show", "a", "b"}, "'b'"},
         {{"user", "list", "--top", "-1"}, "--top"},
@@ -44,13 +44,7 @@ TEST(UserGrammar, MalformedLinesAreUsageErrors) {
         {{"user", "list", "--top", "1", "--top", "2"}, "--top"},
         {{"user", "me", "ann"}, "'ann'"},
         {{"user", "whoami"}, "whoami"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
     EXPECT_THAT(rejected({"user"}).err, ::testing::ContainsRegex("me .*\n.*list .*\n.*show .*\n"));
 }
 

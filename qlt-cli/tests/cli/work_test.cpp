@@ -8,7 +8,7 @@ namespace {
 
 using testing::joined;
 using testing::rejected;
-using Words = std::vector<std::string>;
+using testing::Words;
 
 template <class Sub>
 Sub work(const Words& words) {
@@ -62,7 +62,7 @@ TEST(WorkGrammar, CheckListAndDeleteRecords) {
 }
 
 TEST(WorkGrammar, MalformedLinesAreUsageErrors) {
-    const std::vector<std::pair<Words, std::string>> cases = {
+    testing::expect_usage_errors({
         {{"work", "add", "ABC-1", "30"}, "<DESCRIPTION>..."},
         {{"work", "add", "ABC-1", "30", "-x"}, "-x"},
         {{"work", "add"}, "<ISSUE_ID>"},
@@ -73,13 +73,7 @@ TEST(WorkGrammar, MalformedLinesAreUsageErrors) {
         {{"work", "check", "--date"}, "--date"},
         {{"work", "list", "A", "B"}, "'B'"},
         {{"work", "list", "A", "--yes"}, "--yes"},
-    };
-    for (const auto& [words, fragment] : cases) {
-        SCOPED_TRACE(joined(words));
-        const ParseExit exit = rejected(words);
-        EXPECT_EQ(exit.status, 2);
-        EXPECT_THAT(exit.err, ::testing::HasSubstr(fragment));
-    }
+    });
 }
 
 TEST(WorkGrammar, BareGroupShowsItsSubCommandsInOrder) {
