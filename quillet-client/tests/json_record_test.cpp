@@ -110,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"cut_short", R"({"id": "1", "name": "S)",
                     "EOF while parsing an object at line 1 column 23"},
         FailureCase{"cut_after_value", R"({"id": "1")",
-                    "EOF while parsing an object at line 1 column 11"}),
+                    "EOF while parsing an object at line 1 column 11"},
+        FailureCase{"bad_literal", R"({"id": "1", "name": "S1", "archived": fals})",
+                    "invalid literal at line 1 column 39"},
+        FailureCase{"bad_number", R"({"id": "1", "name": "S1", "start": 01})",
+                    "invalid number at line 1 column 36"},
+        FailureCase{"wrong_closing_bracket", R"({"id": "1", "name": "S1"])",
+                    "unbalanced brackets at line 1 column 25"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(JsonRecordRead, ErrorInsideTheValueWinsOverTrailingBytes) {

@@ -141,7 +141,7 @@ public:
 
     Kind kind() override {
         od::json_type type{};
-        check(node_.type().get(type), start_);
+        check(node_.type().get(type), start_, "expected value");
         switch (type) {
         case od::json_type::array:
             return Kind::array;
@@ -161,7 +161,7 @@ public:
 
     std::string read_string() override {
         std::string_view value;
-        check(node_.get_string().get(value), start_);
+        check(node_.get_string().get(value), start_, "invalid string");
         return std::string(value);
     }
 
@@ -169,7 +169,7 @@ public:
         Number number;
         number.text = token_text();
         od::number_type type{};
-        check(node_.get_number_type().get(type), start_);
+        check(node_.get_number_type().get(type), start_, "invalid number");
         if (type == od::number_type::signed_integer &&
             node_.get_int64().get(number.signed_value) == simdjson::SUCCESS) {
             number.type = Number::Type::signed_integer;
@@ -181,22 +181,22 @@ public:
             return number;
         }
         // Integers beyond 64 bits are read as floating point, like every other reader does.
-        check(node_.get_double().get(number.floating_value), start_);
+        check(node_.get_double().get(number.floating_value), start_, "invalid number");
         number.type = Number::Type::floating_point;
         return number;
     }
 
     bool read_boolean() override {
         bool value = false;
-        check(node_.get_bool().get(value), start_);
+        check(node_.get_bool().get(value), start_, "invalid literal");
         return value;
     }
 
     void read_null() override {
         bool is_null = false;
-        check(node_.is_null().get(is_null), start_);
+        check(node_.is_null().get(is_null), start_, "invalid literal");
         if (!is_null) {
-            throw SyntaxFailure{"expected value", start_};
+            throw SyntaxFailure{"invalid literal", start_};
         }
     }
 
@@ -207,7 +207,8 @@ public:
             od::field field;
             check(std::move(member).get(field), context_.current_offset(start_));
             std::string_view key;
-            check(field.unescaped_key().get(key), context_.current_offset(start_));
+            check(field.unescaped_key().get(key), context_.current_offset(start_),
+                  "invalid string");
             od::value value = field.value();
             TextInput<od::value> child(context_, value, offset_of_token(value));
             sink(key, child);
@@ -255,7 +256,8 @@ private:
         check(error, start_);
     }
 
-    void check(simdjson::error_code error, std::size_t offset) {
+    // `meaning` names the failure better than simdjson's words, where the call knows it.
+    void check(simdjson::error_code error, std::size_t offset, std::string_view meaning = {}) {
         if (error == simdjson::SUCCESS) {
             return;
         }
@@ -265,7 +267,12 @@ private:
                     skip_whitespace(context_.text, start_ + token.size()),
                     "trailing characters");
         }
-        throw SyntaxFailure{simdjson::error_message(error), offset};
+        if (error == simdjson::UNESCAPED_CHARS) {
+            meaning = "control character in string";
+        }
+        throw SyntaxFailure{meaning.empty() ? std::string(simdjson::error_message(error))
+                                            : std::string(meaning),
+                            offset};
     }
 
     const TextContext& context_;
@@ -281,6 +288,10 @@ void read_document(std::string_view original, RootReader read);
     const auto end = root_value_end(text);
     if (!end) {
         fail_eof(text);
+    }
+    if (skip_whitespace(text, *end) == text.size()) {
+        // Closed, but not by the bracket that opened it.
+        fail_at(text, *end - 1, "unbalanced brackets");
     }
     read_document(text.substr(0, *end), read);
     fail_at(text, skip_whitespace(text, *end), "trailing characters");
