@@ -1,0 +1,88 @@
+#include "quillet_client/api_error.hpp"
+
+#include <fmt/format.h>
+
+#include "quillet_client/client_error.hpp"
+
+namespace quillet_client::api {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
+                } else {
+                    out.push_back(c);
+                }
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+[[noreturn]] void throw_over(const std::exception_ptr& source, const auto& error) {
+    if (!source) {
+        throw error;
+    }
+    try {
+        std::rethrow_exception(source);
+    } catch (...) {
+        std::throw_with_nested(error);
+    }
+}
+
+}  // namespace
+
+ApiError::ApiError(Kind kind, const std::string& message, std::vector<std::string> texts)
+    : std::runtime_error(message), kind_(kind), texts_(std::move(texts)) {}
+
+ApiError ApiError::client(const ClientError& error) {
+    ApiError wrapped(Kind::client, error.what(), {});
+    wrapped.client_ = std::make_shared<const ClientError>(error);
+    wrapped.source_ = error.source();
+    return wrapped;
+}
+
+ApiError ApiError::board_not_found(std::string board) {
+    const auto message = fmt::format("board '{}' not found", board);
+    return ApiError(Kind::board_not_found, message, {std::move(board)});
+}
+
+ApiError ApiError::sprint_not_found(std::string sprint, std::string board) {
+    const auto message = fmt::format("sprint '{}' not found on board '{}'", sprint, board);
+    return ApiError(Kind::sprint_not_found, message, {std::move(sprint), std::move(board)});
+}
+
+ApiError ApiError::invalid(std::string message) {
+    const auto text = message;
+    return ApiError(Kind::invalid, text, {std::move(message)});
+}
+
+std::string ApiError::debug() const {
+    switch (kind_) {
+        case Kind::client: return "Client(" + client_->debug() + ")";
+        case Kind::board_not_found: return "BoardNotFound(" + quoted(texts_[0]) + ")";
+        case Kind::sprint_not_found:
+            return "SprintNotFound(" + quoted(texts_[0]) + ", " + quoted(texts_[1]) + ")";
+        case Kind::invalid: return "Invalid(" + quoted(texts_[0]) + ")";
+    }
+    return {};
+}
+
+DailySyncFailure::DailySyncFailure(std::vector<std::string> completed, ApiError error)
+    : std::runtime_error(error.what()), completed_(std::move(completed)), error_(std::move(error)) {}
+
+void raise(const ApiError& error) { throw_over(error.source(), error); }
+
+void raise(const DailySyncFailure& failure) { throw_over(failure.error().source(), failure); }
+
+}  // namespace quillet_client::api

@@ -1,0 +1,150 @@
+#include <string>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "api_fixture.hpp"
+#include "quillet_client/api.hpp"
+#include "quillet_client/models/issue.hpp"
+
+namespace {
+
+using qlt::testing::Reply;
+using quillet_client::api::ApiError;
+using testing::ElementsAre;
+namespace api = quillet_client::api;
+
+constexpr const char* issue_page = "GET /api/issues?fields=idReadable,summary,customFields(name,value(login,fullName,presentation,name)),assignee(fullName,login)&query=";
+
+std::string issues_json(int first, int count) {
+    std::string body = "[";
+    for (int n = first; n < first + count; ++n) {
+        body += fmt::format(R"({}{{"$type":"Issue","idReadable":"P-{}","summary":"S{}","customFields":[]}})",
+                            n == first ? "" : ",", n, n);
+    }
+    return body + "]";
+}
+
+class IssueSearch : public quillet_client::testing::ApiTest {
+protected:
+    void serve_sprints_for(int first, int count) {
+        for (int n = first; n < first + count; ++n) {
+            tracker_.answer("GET", fmt::format("/api/issues/P-{}/sprints", n),
+                            Reply::json(fmt::format(R"([{{"id":"s{}","name":"Sprint {}"}}])", n, n)));
+        }
+    }
+};
+
+TEST_F(IssueSearch, PageParametersAreSentOnlyWhenGivenTopFirst) {
+    tracker_.answer("GET", "/api/issues", Reply::json("[]"));
+    (void)api::fetch_issues_page(client_, "#Unresolved for:me", std::nullopt, std::nullopt);
+    (void)api::fetch_issues_page(client_, "", 5, std::nullopt);
+    (void)api::fetch_issues_page(client_, "x", std::nullopt, 10);
+    (void)api::fetch_issues_page(client_, "x", 0, 200);
+    (void)api::fetch_issues(client_, "caf\xC3\xA9 #1");
+    EXPECT_THAT(targets(), ElementsAre(std::string(issue_page) + "%23Unresolved%20for%3Ame",
+                                       std::string(issue_page) + "&$top=5",
+                                       std::string(issue_page) + "x&$skip=10",
+                                       std::string(issue_page) + "x&$top=0&$skip=200",
+                                       std::string(issue_page) + "caf%C3%A9%20%231"));
+}
+
+TEST_F(IssueSearch, EachIssueGetsItsSprintsAndAFailedSprintRequestOnlyCostsThoseSprints) {
+    tracker_.answer("GET", "/api/issues", Reply::json(issues_json(1, 3)));
+    tracker_.answer("GET", "/api/issues/P-1/sprints", Reply::json(R"([{"id":"1","name":"A"},{"id":"2","name":"B"}])"));
+    tracker_.answer("GET", "/api/issues/P-2/sprints", Reply::json(R"({"error":"gone"})", 404));
+    tracker_.answer("GET", "/api/issues/P-3/sprints", Reply::json("[]"));
+
+    const auto issues = api::fetch_issues_page(client_, "q", std::nullopt, std::nullopt);
+
+    ASSERT_EQ(issues.size(), 3U);
+    EXPECT_EQ(issues[0].idReadable, "P-1");
+    ASSERT_EQ(issues[0].sprints.size(), 2U);
+    EXPECT_EQ(issues[0].sprints[1].name, "B");
+    EXPECT_FALSE(issues[0].sprints[1].isCurrent);
+    EXPECT_TRUE(issues[1].sprints.empty());
+    EXPECT_TRUE(issues[2].sprints.empty());
+    const auto sent = targets();
+    ASSERT_EQ(sent.size(), 4U);
+    EXPECT_EQ(sent[1], "GET /api/issues/P-1/sprints?fields=id,name");
+    EXPECT_EQ(sent[2], "GET /api/issues/P-2/sprints?fields=id,name");
+}
+
+TEST_F(IssueSearch, SprintRequestEncodesTheReadableId) {
+    tracker_.answer("GET", "/api/issues", Reply::json(R"([{"idReadable":"A B/1","summary":"s"}])"));
+    (void)api::fetch_issues(client_, "q");
+    EXPECT_EQ(tracker_.requests().back().target, "/api/issues/A%20B%2F1/sprints?fields=id,name");
+}
+
+TEST_F(IssueSearch, AFailedPageIsTheClientErrorUnchangedAndSendsNothingMore) {
+    tracker_.answer("GET", "/api/issues", Reply::json(R"({"error":"unauthorized"})", 401));
+    try {
+        (void)api::fetch_issues_page(client_, "q", 100, 0);
+        FAIL() << "expected ApiError";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.kind(), ApiError::Kind::client);
+        EXPECT_EQ(std::string(error.what()),
+                  fmt::format("HTTP 401 from {}/api/issues?fields={}&query=q&$top=100&$skip=0: {{\"error\":\"unauthorized\"}}",
+                              tracker_.url(), api::ISSUE_LIST_FIELDS));
+    }
+    EXPECT_EQ(tracker_.requests().size(), 1U);
+}
+
+struct PagingCase {
+    int matches;
+    std::vector<int> skips;
+};
+
+class Paging : public IssueSearch, public testing::WithParamInterface<PagingCase> {};
+
+TEST_P(Paging, PagesOfAHundredUntilAShortPage) {
+    const int matches = GetParam().matches;
+    tracker_.answer("GET", "/api/issues", [matches](const qlt::testing::RecordedRequest& request) {
+        const auto at = request.target.find("$skip=");
+        const int skip = std::stoi(request.target.substr(at + 6));
+        return Reply::json(issues_json(skip + 1, std::max(0, std::min(100, matches - skip))));
+    });
+    serve_sprints_for(1, matches);
+
+    const auto issues = api::fetch_issues_all(client_, "q", 100);
+
+    ASSERT_EQ(issues.size(), static_cast<std::size_t>(matches));
+    for (int n = 0; n < matches; ++n) {
+        EXPECT_EQ(issues[static_cast<std::size_t>(n)].idReadable, fmt::format("P-{}", n + 1));
+        ASSERT_EQ(issues[static_cast<std::size_t>(n)].sprints.size(), 1U);
+    }
+    std::vector<int> skips;
+    for (const auto& request : tracker_.requests("GET", "/api/issues")) {
+        EXPECT_THAT(request.target, testing::HasSubstr("&$top=100&$skip="));
+        skips.push_back(std::stoi(request.target.substr(request.target.find("$skip=") + 6)));
+    }
+    EXPECT_EQ(skips, GetParam().skips);
+    EXPECT_EQ(tracker_.requests().size(), GetParam().skips.size() + static_cast<std::size_t>(matches));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, Paging,
+                         testing::Values(PagingCase{0, {0}}, PagingCase{99, {0}}, PagingCase{100, {0, 100}},
+                                         PagingCase{250, {0, 100, 200}}));
+
+TEST_F(IssueSearch, AnOverfullPageStillAdvancesByThePageSize) {
+    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(1, 3)));
+    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(4, 1)));
+    serve_sprints_for(1, 4);
+    EXPECT_EQ(api::fetch_issues_all(client_, "q", 2).size(), 4U);
+    const auto pages = tracker_.requests("GET", "/api/issues");
+    ASSERT_EQ(pages.size(), 2U);
+    EXPECT_THAT(pages[1].target, testing::EndsWith("&$top=2&$skip=2"));
+}
+
+TEST_F(IssueSearch, IssueSprintsAskForEveryMember) {
+    tracker_.answer("GET", "/api/issues/A-1/sprints",
+                    Reply::json(R"([{"id":"1","name":"S","isCurrent":true,"start":10,"finish":null,"archived":true}])"));
+    const auto sprints = api::list_issue_sprints(client_, "A-1");
+    ASSERT_EQ(sprints.size(), 1U);
+    EXPECT_TRUE(sprints[0].isCurrent);
+    EXPECT_EQ(sprints[0].start, 10);
+    EXPECT_FALSE(sprints[0].finish);
+    EXPECT_THAT(targets(), ElementsAre("GET /api/issues/A-1/sprints?fields=id,name,isCurrent,start,finish,archived"));
+}
+
+}  // namespace
