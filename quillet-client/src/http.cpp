@@ -1,7 +1,9 @@
 // libcurl is confined to this file: the HTTP session and the address parser behind url::parse.
+// (libidn2 serves the parser too.)
 #include "quillet_client/http.hpp"
 
 #include <curl/curl.h>
+#include <idn2.h>
 
 #include <algorithm>
 #include <array>
@@ -70,15 +72,38 @@ bool is_dotted_ipv4(std::string_view host) {
     return !host.empty() && host.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x80; });
+}
+
+// International domain names to their ASCII form, as browsers do (UTS #46, non-transitional
+// first). libidn2 is called directly because libcurl's conversion depends on the C locale.
+std::string domain_to_ascii(const std::string& domain) {
+    char* converted = nullptr;
+    int code = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(domain.c_str()),
+                              reinterpret_cast<std::uint8_t**>(&converted), IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+    if (code != IDN2_OK) {
+        code = idn2_lookup_u8(reinterpret_cast<const std::uint8_t*>(domain.c_str()),
+                              reinterpret_cast<std::uint8_t**>(&converted), IDN2_NFC_INPUT | IDN2_TRANSITIONAL);
+    }
+    if (code != IDN2_OK) {
+        throw Error(std::string("invalid international domain name: ") + idn2_strerror(code));
+    }
+    std::string ascii(converted);
+    idn2_free(converted);
+    return ascii;
+}
+
 std::optional<Host> parsed_host(CURLU* handle) {
-    auto host = url_part(handle, CURLUPART_HOST, CURLU_PUNYCODE);
+    auto host = url_part(handle, CURLUPART_HOST, 0);
     if (auto* code = std::get_if<CURLUcode>(&host)) {
         if (*code == CURLUE_NO_HOST) {
             return std::nullopt;
         }
         throw Error(curl_url_strerror(*code));
     }
-    std::string text = to_lower_ascii(std::get<std::string>(std::move(host)));
+    std::string text = std::get<std::string>(std::move(host));
+    text = to_lower_ascii(is_ascii(text) ? std::move(text) : domain_to_ascii(text));
     if (text.empty()) {
         return std::nullopt;
     }

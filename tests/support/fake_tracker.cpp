@@ -195,6 +195,7 @@ struct FakeTracker::State {
 FakeTracker::FakeTracker(int port) : state_(std::make_unique<State>()) {
     State& state = *state_;
     state.server.set_keep_alive_max_count(100000);
+    state.server.set_tcp_nodelay(true);
     auto handler = [&state](const httplib::Request& request, httplib::Response& response) {
         state.handle(request, response);
     };
@@ -213,6 +214,10 @@ FakeTracker::FakeTracker(int port) : state_(std::make_unique<State>()) {
         throw std::runtime_error("fake tracker: cannot listen on 127.0.0.1");
     }
     state.listener = std::thread([&state] { state.server.listen_after_bind(); });
+    // A stop before the server runs would be lost and leave the listener blocked for good.
+    while (!state.server.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 FakeTracker::~FakeTracker() {

@@ -1,0 +1,329 @@
+#include "quillet_client/client.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fake_tracker.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/json_record.hpp"
+
+namespace quillet_client {
+namespace {
+
+using qlt::testing::FakeTracker;
+using qlt::testing::Reply;
+using std::chrono::milliseconds;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view token = "perm:secret-token-1234";
+
+class ClientTest : public testing::Test {
+protected:
+    [[nodiscard]] Client client(std::string base_url, ClientOptions options = {}) {
+        options.pause = [this](milliseconds pause) { pauses.push_back(pause); };
+        return Client(std::move(base_url), SecretString(std::string(token)), std::move(options));
+    }
+    [[nodiscard]] Client client() { return client(tracker.url()); }
+
+    FakeTracker tracker;
+    std::vector<milliseconds> pauses;
+};
+
+struct Failure {
+    ClientError error;
+    std::vector<std::string> chain;  // messages of the thrown error and its causes
+};
+
+// Runs `call`, which must throw a ClientError.
+template <class Call>
+Failure failure_of(Call&& call) {
+    try {
+        call();
+    } catch (const ClientError& error) {
+        return {error, error_chain(error)};
+    }
+    ADD_FAILURE() << "no ClientError thrown";
+    return {ClientError::status_error(0, {}, {}), {}};
+}
+
+template <class Call>
+ClientError client_error_of(Call&& call) {
+    return failure_of(std::forward<Call>(call)).error;
+}
+
+TEST_F(ClientTest, RetriedGetSucceedsOnTheThirdAttemptAfterTwoPauses) {
+    tracker.queue("GET", "/api/agiles", Reply::text(503, "busy"));
+    tracker.queue("GET", "/api/agiles", Reply::text(503, "busy"));
+    tracker.queue("GET", "/api/agiles", Reply::json(R"([{"id":"1-0","name":"Team"}])"));
+
+    const auto boards = client().get_json<nlohmann::ordered_json>("/api/agiles?fields=id,name");
+
+    EXPECT_EQ(boards.dump(), R"([{"id":"1-0","name":"Team"}])");
+    EXPECT_EQ(tracker.requests("GET", "/api/agiles").size(), 3U);
+    EXPECT_THAT(pauses, ElementsAre(milliseconds(200), milliseconds(800)));
+}
+
+TEST_F(ClientTest, ThreeServerErrorsGiveTheLastReplyWithoutAThirdPause) {
+    tracker.queue("GET", "/api/x", Reply::text(502, "first"));
+    tracker.queue("GET", "/api/x", Reply::text(502, "second"));
+    tracker.queue("GET", "/api/x", Reply::text(502, "third"));
+
+    const ClientError error = client_error_of([&] { static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/x")); });
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::status);
+    EXPECT_EQ(std::string(error.what()), "HTTP 502 from " + tracker.url() + "/api/x: third");
+    EXPECT_EQ(tracker.requests().size(), 3U);
+    EXPECT_THAT(pauses, ElementsAre(milliseconds(200), milliseconds(800)));
+}
+
+TEST_F(ClientTest, ClientErrorsAreNotRetried) {
+    for (const int status : {400, 401, 404}) {
+        FakeTracker fresh;
+        fresh.answer("GET", "/api/issues", Reply::json(R"({"error":"nope"})", status));
+        const std::string url = fresh.url() + "/api/issues?fields=idReadable&query=%23Unresolved";
+
+        const ClientError error =
+            client_error_of([&] { static_cast<void>(client(fresh.url()).get_json<nlohmann::ordered_json>(
+                                      "/api/issues?fields=idReadable&query=%23Unresolved")); });
+
+        EXPECT_EQ(std::string(error.what()), "HTTP " + std::to_string(status) + " from " + url + R"(: {"error":"nope"})");
+        EXPECT_EQ(error.status(), status);
+        EXPECT_EQ(fresh.requests().size(), 1U) << status;
+    }
+    EXPECT_TRUE(pauses.empty());
+}
+
+TEST_F(ClientTest, FailedConnectionsAreRetriedAndTheLastAttemptDecides) {
+    tracker.queue("GET", "/api/x", Reply::dropped());
+    tracker.queue("GET", "/api/x", Reply::dropped());
+    tracker.queue("GET", "/api/x", Reply::text(500, ""));
+
+    const ClientError error = client_error_of([&] { static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/x")); });
+
+    EXPECT_EQ(std::string(error.what()), "HTTP 500 from " + tracker.url() + "/api/x: ");
+    EXPECT_EQ(tracker.requests().size(), 3U);
+}
+
+TEST_F(ClientTest, TransportFailuresNameTheUrlAndCarryTheCause) {
+    Client unreachable = client("http://127.0.0.1:1");
+
+    const auto [error, chain] =
+        failure_of([&] { static_cast<void>(unreachable.get_json<nlohmann::ordered_json>("/api/users/me")); });
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+    EXPECT_THAT(std::string(error.what()), testing::StartsWith("transport error to http://127.0.0.1:1/api/users/me: "));
+    ASSERT_EQ(chain.size(), 2U);
+    EXPECT_THAT(chain[0], testing::EndsWith(chain[1]));
+    EXPECT_THAT(chain[0], Not(HasSubstr(token)));
+    EXPECT_EQ(pauses.size(), 2U);
+}
+
+TEST_F(ClientTest, SuccessBodiesThatDoNotDecodeOrArriveWholeAreNotRetried) {
+    tracker.queue("GET", "/api/bad", Reply::json("not json"));
+    Reply cut = Reply::json(R"([{"id":"1-0","name":"A long enough board name"}])");
+    cut.cut_body_short = true;
+    tracker.queue("GET", "/api/cut", cut);
+    Client tracker_client = client();
+
+    const auto [decode_error, decode_chain] =
+        failure_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/bad")); });
+    const ClientError cut_error =
+        client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/cut")); });
+
+    EXPECT_EQ(decode_error.kind(), ClientError::Kind::decode);
+    EXPECT_THAT(std::string(decode_error.what()), testing::StartsWith("decode response from " + tracker.url() + "/api/bad: "));
+    EXPECT_EQ(decode_chain.size(), 2U);
+    EXPECT_EQ(cut_error.kind(), ClientError::Kind::transport);
+    EXPECT_EQ(tracker.requests().size(), 2U);
+    EXPECT_TRUE(pauses.empty());
+}
+
+TEST_F(ClientTest, RequestsCarryTheTokenAndAcceptAndNothingOfTheirOwn) {
+    tracker.answer("GET", "/api/x", Reply::json("{}"));
+    static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/x"));
+
+    const auto request = tracker.requests().at(0);
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + std::string(token));
+    EXPECT_EQ(request.header("Accept"), "application/json");
+    EXPECT_EQ(request.header("User-Agent"), std::nullopt);
+    EXPECT_EQ(request.header("Accept-Encoding"), std::nullopt);
+}
+
+TEST_F(ClientTest, TrailingSlashesOfTheBaseUrlAreDropped) {
+    tracker.answer("GET", "/api/x", Reply::json("{}"));
+    static_cast<void>(client(tracker.url() + "///").get_json<nlohmann::ordered_json>("/api/x?fields=a,b(c)"));
+
+    EXPECT_EQ(tracker.requests().at(0).target, "/api/x?fields=a,b(c)");
+}
+
+TEST_F(ClientTest, ABaseUrlOfOnlySlashesFailsAsTransport) {
+    const ClientError error =
+        client_error_of([&] { static_cast<void>(client("///").get_json<nlohmann::ordered_json>("/api/x")); });
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+    EXPECT_THAT(std::string(error.what()), testing::StartsWith("transport error to /api/x: "));
+}
+
+TEST_F(ClientTest, PostsAreSentOnceWithACompactJsonBody) {
+    tracker.queue("POST", "/api/issues", Reply::text(500, "boom"));
+    nlohmann::ordered_json body;
+    body["summary"] = "Fix it";
+    body["project"] = {{"id", "0-1"}};
+
+    const ClientError error =
+        client_error_of([&] { static_cast<void>(client().post_json<nlohmann::ordered_json>("/api/issues", body)); });
+
+    EXPECT_EQ(error.status(), 500);
+    ASSERT_EQ(tracker.requests().size(), 1U);
+    const auto request = tracker.requests().at(0);
+    EXPECT_EQ(request.body, R"({"summary":"Fix it","project":{"id":"0-1"}})");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_TRUE(pauses.empty());
+}
+
+TEST_F(ClientTest, IgnoringCallsAcceptAnySuccessBodyWhileDecodingOnesNeedJson) {
+    tracker.answer("POST", "/api/commands", Reply::text(204, ""));
+    tracker.answer("DELETE", "/api/issues/A-1", Reply::text(200, "whatever"));
+    tracker.answer("POST", "/api/empty", Reply::text(200, ""));
+    Client tracker_client = client();
+
+    tracker_client.post_ignore("/api/commands", nlohmann::ordered_json::object());
+    tracker_client.delete_ignore("/api/issues/A-1");
+    const ClientError error = client_error_of(
+        [&] { static_cast<void>(tracker_client.post_json<nlohmann::ordered_json>("/api/empty", nlohmann::ordered_json::object())); });
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::decode);
+    EXPECT_EQ(tracker.requests("DELETE", "/api/issues/A-1").size(), 1U);
+}
+
+TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
+    Reply slow = Reply::json("{}");
+    slow.delay = std::chrono::seconds(30);
+    tracker.answer("GET", "/api/slow", slow);
+    ClientOptions options;
+    options.request_limit = milliseconds(100);
+
+    const ClientError error = client_error_of(
+        [&] { static_cast<void>(client(tracker.url(), options).get_json<nlohmann::ordered_json>("/api/slow")); });
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+    EXPECT_EQ(tracker.requests().size(), 3U);
+}
+
+TEST_F(ClientTest, ManyRequestsShareOneConnection) {
+    tracker.answer("GET", "/api/x", Reply::json("{}"));
+    tracker.answer("POST", "/api/y", Reply::json("{}"));
+    Client tracker_client = client();
+
+    for (int i = 0; i < 20; ++i) {
+        static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/x"));
+        tracker_client.post_ignore("/api/y", nlohmann::ordered_json::object());
+    }
+
+    EXPECT_EQ(tracker.requests().size(), 40U);
+    EXPECT_EQ(tracker.connections(), 1U);
+}
+
+TEST_F(ClientTest, TheTokenStaysWithTheOriginOnRedirects) {
+    FakeTracker elsewhere;
+    elsewhere.answer("GET", "/api/x", Reply::json("{}"));
+    tracker.answer("GET", "/api/away", Reply::redirect(elsewhere.url() + "/api/x"));
+    tracker.answer("GET", "/api/here", Reply::redirect("/api/x", 307));
+    tracker.answer("GET", "/api/x", Reply::json("{}"));
+    Client tracker_client = client();
+
+    static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/away"));
+    static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/here"));
+
+    ASSERT_EQ(elsewhere.requests().size(), 1U);
+    EXPECT_EQ(elsewhere.requests().at(0).header("Authorization"), std::nullopt);
+    ASSERT_EQ(tracker.requests("GET", "/api/x").size(), 1U);
+    EXPECT_EQ(tracker.requests("GET", "/api/x").at(0).header("Authorization"), "Bearer " + std::string(token));
+}
+
+TEST_F(ClientTest, RedirectsStopAfterTen) {
+    tracker.answer("GET", "/api/loop", Reply::redirect("/api/loop"));
+
+    const ClientError error = client_error_of([&] { static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/loop")); });
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+    EXPECT_EQ(tracker.requests().size(), 3U * 11U);
+}
+
+TEST_F(ClientTest, DownloadsResolveAgainstTheBasePathAndKeepTheTokenAtHome) {
+    Reply file = Reply::text(200, "PNG bytes");
+    file.content_type = "image/png";
+    tracker.answer("GET", "/tracker/api/files/7-1", file);
+    FakeTracker elsewhere;
+    elsewhere.answer("GET", "/f", Reply::text(200, "x"));
+    Client tracker_client = client(tracker.url() + "/tracker/");
+
+    const DownloadedFile downloaded = tracker_client.download("/api/files/7-1?sign=abc");
+    static_cast<void>(tracker_client.download(elsewhere.url() + "/f"));
+
+    EXPECT_EQ(downloaded.bytes, "PNG bytes");
+    EXPECT_EQ(downloaded.content_type, "image/png");
+    const auto request = tracker.requests().at(0);
+    EXPECT_EQ(request.target, "/tracker/api/files/7-1?sign=abc");
+    EXPECT_EQ(request.header("Accept"), "*/*");
+    EXPECT_EQ(request.header("Authorization"), "Bearer " + std::string(token));
+    EXPECT_EQ(elsewhere.requests().at(0).header("Authorization"), std::nullopt);
+}
+
+TEST_F(ClientTest, AContentTypeOutsideVisibleAsciiIsDropped) {
+    Reply file = Reply::text(200, "x");
+    file.content_type = "text/plain; name=\xC3\xA9";
+    tracker.answer("GET", "/api/files/1", file);
+
+    EXPECT_EQ(client().download("/api/files/1").content_type, std::nullopt);
+}
+
+TEST_F(ClientTest, UploadsSendOneFilePartWithoutAContentType) {
+    tracker.answer("POST", "/api/issues/A-1/attachments", Reply::json(R"([{"id":"8-1"}])"));
+    const MultipartForm form{{"file", "notes.txt", "hello\r\nworld"}};
+
+    const auto reply =
+        client().post_multipart_json<nlohmann::ordered_json>("/api/issues/A-1/attachments?fields=id", form);
+
+    EXPECT_EQ(reply.dump(), R"([{"id":"8-1"}])");
+    const auto request = tracker.requests().at(0);
+    EXPECT_THAT(*request.header("Content-Type"), testing::StartsWith("multipart/form-data; boundary="));
+    ASSERT_EQ(request.parts.size(), 1U);
+    EXPECT_EQ(request.parts[0].name, "file");
+    EXPECT_EQ(request.parts[0].file_name, "notes.txt");
+    EXPECT_EQ(request.parts[0].content_type, "");
+    EXPECT_EQ(request.parts[0].content, "hello\r\nworld");
+}
+
+TEST_F(ClientTest, StatusBodiesKeepWhitespaceAndReplaceBrokenUtf8) {
+    tracker.answer("GET", "/api/x", Reply::text(404, "  caf\xC3\xA9 \xFF\xE2\x82 end\n"));
+
+    const ClientError error = client_error_of([&] { static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/x")); });
+
+    EXPECT_EQ(error.body(), "  caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end\n");
+}
+
+TEST(ClientErrorTest, StatusErrorsHaveNoCauseAndReadableDebugForms) {
+    const ClientError status = ClientError::status_error(401, "http://t/api/x?fields=id", "{\"e\":1}");
+    const auto status_chain = failure_of([&] { throw_client_error(status); }).chain;
+    const ClientError decode = ClientError::decode_error(
+        "http://t/api/y", std::make_exception_ptr(DecodeError("expected an array at line 1 column 1")));
+
+    EXPECT_EQ(status_chain, std::vector<std::string>{"HTTP 401 from http://t/api/x?fields=id: {\"e\":1}"});
+    EXPECT_EQ(status.source(), nullptr);
+    EXPECT_EQ(status.debug(), R"(Status { status: 401, url: "http://t/api/x?fields=id", body: "{\"e\":1}" })");
+    EXPECT_EQ(decode.debug(), R"(Decode { url: "http://t/api/y", source: "expected an array at line 1 column 1" })");
+    EXPECT_EQ(failure_of([&] { throw_client_error(decode); }).chain,
+              (std::vector<std::string>{"decode response from http://t/api/y: expected an array at line 1 column 1",
+                                        "expected an array at line 1 column 1"}));
+}
+
+}  // namespace
+}  // namespace quillet_client

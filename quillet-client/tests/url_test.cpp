@@ -1,0 +1,70 @@
+#include "quillet_client/url.hpp"
+
+#include <gtest/gtest.h>
+
+#include "quillet_client/error.hpp"
+
+namespace quillet_client::url {
+namespace {
+
+TEST(ResolveYoutrackUrl, JoinsServerRelativeTargetsToTheBase) {
+    struct Case {
+        std::string_view base;
+        std::string_view target;
+        std::string_view resolved;
+    };
+    const Case cases[] = {
+        {"https://yt.example.com", "/api/files/7-1?v=2", "https://yt.example.com/api/files/7-1?v=2"},
+        {"https://yt.example.com/", "/api/files/7-1?v=2", "https://yt.example.com/api/files/7-1?v=2"},
+        {"https://yt.example.com/tracker", "/tracker/api/files/7-1", "https://yt.example.com/tracker/api/files/7-1"},
+        {"https://yt.example.com/tracker/", "/api/files/7-1", "https://yt.example.com/tracker/api/files/7-1"},
+        {"https://yt.example.com/tracker", "api/files/7-1", "https://yt.example.com/tracker/api/files/7-1"},
+        {"https://yt.example.com/tracker", "/tracker", "https://yt.example.com/tracker"},
+        {"https://yt.example.com/tracker", "/trackers/x", "https://yt.example.com/tracker/trackers/x"},
+        {"https://yt.example.com/tracker", "", "https://yt.example.com/tracker/"},
+        {"https://yt.example.com/tracker", "https://cdn.example.com/f", "https://cdn.example.com/f"},
+        {"https://yt.example.com/tracker", "HTTPS://cdn.example.com/f", "https://yt.example.com/tracker/HTTPS://cdn.example.com/f"},
+        {"https://user:pw@YT.Example.com:443/t?q=1#frag", "/api/f", "https://yt.example.com/t/api/f"},
+        {"http://127.0.0.1:8080", "/api/f", "http://127.0.0.1:8080/api/f"},
+        {"not a url", "/api/f", "not a url/api/f"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resolve_youtrack_url(c.base, c.target), c.resolved) << c.base << " + " << c.target;
+    }
+}
+
+TEST(ParseUrl, GivesTheAsciiHostAndItsKind) {
+    struct Case {
+        std::string_view text;
+        std::string_view host;
+        HostKind kind;
+    };
+    const Case cases[] = {
+        {"https://YouTrack.Example.COM/", "youtrack.example.com", HostKind::domain},
+        {"https://bücher.example/x", "xn--bcher-kva.example", HostKind::domain},
+        {"http://10.0.0.7:8080", "10.0.0.7", HostKind::ipv4},
+        {"http://[::1]:8080/", "[::1]", HostKind::ipv6},
+        {"http://localhost", "localhost", HostKind::domain},
+    };
+    for (const Case& c : cases) {
+        const ParsedUrl parsed = parse(c.text);
+        ASSERT_TRUE(parsed.host) << c.text;
+        EXPECT_EQ(parsed.host->text, c.host);
+        EXPECT_EQ(parsed.host->kind, c.kind) << c.text;
+    }
+}
+
+TEST(ParseUrl, OriginsLeaveOutDefaultPorts) {
+    EXPECT_EQ(origin_of("https://yt.example.com:443/x"), "https://yt.example.com");
+    EXPECT_EQ(origin_of("http://yt.example.com:8080/x"), "http://yt.example.com:8080");
+    EXPECT_EQ(origin_of("yt.example.com/x"), std::nullopt);
+}
+
+TEST(ParseUrl, RejectsTextThatIsNotAnAbsoluteAddress) {
+    for (const std::string_view text : {"yt.example.com", "", "https://exa mple.com", "http://host:99999"}) {
+        EXPECT_THROW(static_cast<void>(parse(text)), Error) << text;
+    }
+}
+
+}  // namespace
+}  // namespace quillet_client::url
