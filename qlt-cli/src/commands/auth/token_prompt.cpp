@@ -29,7 +29,7 @@ termios saved_settings{};
 
 extern "C" void restore_and_reraise(int signal_number) {
     if (echo_off_fd >= 0) {
-        ::tcsetattr(echo_off_fd, TCSAFLUSH, &saved_settings);
+        ::tcsetattr(echo_off_fd, TCSANOW, &saved_settings);
     }
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
@@ -82,7 +82,7 @@ public:
         termios hidden = saved_settings;
         hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         hidden.c_lflag |= ECHONL;
-        if (::tcsetattr(fd, TCSAFLUSH, &hidden) != 0) {
+        if (::tcsetattr(fd, TCSANOW, &hidden) != 0) {
             const int error_number = errno;
             restore();
             fail("switch terminal echo off", error_number);
@@ -94,7 +94,7 @@ public:
 
 private:
     void restore() {
-        ::tcsetattr(fd_, TCSAFLUSH, &saved_settings);
+        ::tcsetattr(fd_, TCSANOW, &saved_settings);
         echo_off_fd = -1;
         for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
             ::sigaction(interrupting_signals[i], &previous_[i], nullptr);

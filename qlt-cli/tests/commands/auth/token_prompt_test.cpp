@@ -1,0 +1,100 @@
+#include "commands/auth/token_prompt.hpp"
+
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+namespace qlt::commands::auth {
+namespace {
+
+bool echo_is_on(int terminal) {
+    termios modes{};
+    ::tcgetattr(terminal, &modes);
+    return (modes.c_lflag & ECHO) != 0;
+}
+
+// A child process whose controlling terminal is a fresh pseudo-terminal, reading the token.
+class PromptingChild {
+public:
+    PromptingChild() {
+        EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(master_);
+            ::setsid();
+            ::ioctl(slave_, TIOCSCTTY, 0);
+            try {
+                const auto token = read_hidden_line("Token: ");
+                ::_exit(token.expose() == "typed secret" ? 0 : 1);
+            } catch (...) {
+                ::_exit(2);
+            }
+        }
+    }
+    ~PromptingChild() {
+        ::close(master_);
+        ::close(slave_);
+    }
+    PromptingChild(const PromptingChild&) = delete;
+    PromptingChild& operator=(const PromptingChild&) = delete;
+
+    // Waits (bounded) until the child has switched echo off.
+    [[nodiscard]] bool wait_for_echo_off() const {
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (!echo_is_on(slave_)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    void type(const std::string& text) const { EXPECT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void signal(int number) const { ::kill(pid_, number); }
+
+    [[nodiscard]] int wait() const {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return status;
+    }
+
+    [[nodiscard]] int terminal() const { return slave_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+};
+
+TEST(HiddenPrompt, ReadsOneLineWithEchoOffAndRestoresIt) {
+    const PromptingChild child;
+    ASSERT_TRUE(echo_is_on(child.terminal()));
+    ASSERT_TRUE(child.wait_for_echo_off());
+    child.type("typed secret\n");
+    const int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(echo_is_on(child.terminal()));
+}
+
+TEST(HiddenPrompt, AnInterruptRestoresEchoBeforeTheProcessEnds) {
+    const PromptingChild child;
+    ASSERT_TRUE(child.wait_for_echo_off());
+    child.signal(SIGINT);
+    const int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(echo_is_on(child.terminal()));
+}
+
+}  // namespace
+}  // namespace qlt::commands::auth
