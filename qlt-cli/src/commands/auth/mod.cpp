@@ -1,7 +1,7 @@
 #include <variant>
 
 #include "commands/auth/auth.hpp"
-#include "quillet_client/error.hpp"
+#include "commands/auth/verify.hpp"
 
 namespace qlt::commands::auth {
 
@@ -16,7 +16,7 @@ void run(const cli::AuthCommands& command, const Context& context) {
     } else if (const auto* logout = std::get_if<C::Logout>(&command.command)) {
         logout::run(logout->args, context);
     } else {
-        throw quillet_client::Error("the `auth verify` command is not available in this build");
+        verify::run(std::get<C::Verify>(command.command).args, context);
     }
 }
 
