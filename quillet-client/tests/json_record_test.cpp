@@ -175,6 +175,10 @@ TEST(JsonRecordRead, RawValuesKeepTheirMemberOrder) {
     const auto fields = decode_json<std::vector<models::CustomField>>(
         R"([{"name":"Assignee","value":{"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"}}])");
     EXPECT_EQ(fields.at(0).value.dump(), R"({"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"})");
+    // Inside a raw value a repeated key is not a field: the last value wins, in first place.
+    const auto repeated =
+        decode_json<std::vector<models::CustomField>>(R"([{"name":"X","value":{"a":1,"b":2,"a":3}}])");
+    EXPECT_EQ(repeated.at(0).value.dump(), R"({"a":3,"b":2})");
 }
 
 TEST(JsonRecordRead, InvalidUtf8IsPositioned) {

@@ -180,7 +180,7 @@ public:
             number.type = Number::Type::unsigned_integer;
             return number;
         }
-        // Integers beyond 64 bits are read as floating point, like every other reader does.
+        // Integers beyond 64 bits are taken as floating point, as most JSON readers take them.
         check(node_.get_double().get(number.floating_value), start_, "invalid number");
         number.type = Number::Type::floating_point;
         return number;
@@ -238,7 +238,10 @@ private:
     [[nodiscard]] std::string token_text() {
         std::string_view token;
         if constexpr (is_root) {
-            check(node_.raw_json_token().get(token), start_);
+            // Only a message or a position depends on it: no token gives an empty text.
+            if (node_.raw_json_token().get(token) != simdjson::SUCCESS) {
+                token = {};
+            }
         } else {
             token = node_.raw_json_token();
         }
