@@ -3,10 +3,14 @@
 #include <string_view>
 
 #include "commands/auth/auth.hpp"
+#include "commands/board.hpp"
 #include "commands/completions.hpp"
 #include "commands/config/config.hpp"
 #include "commands/context.hpp"
+#include "commands/list.hpp"
 #include "commands/open.hpp"
+#include "commands/search.hpp"
+#include "commands/user/user.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt::commands {
@@ -31,17 +35,17 @@ void dispatch(cli::Cli cli, Io& io) {
     using C = cli::Commands;
     std::visit(Overloaded{
                    [&](C::Auth& auth) { auth::run(auth.command, context); },
-                   [&](C::List&) { not_available("list"); },
-                   [&](C::Board&) { not_available("board"); },
+                   [&](C::List& list) { list::run(list.args, context); },
+                   [&](C::Board& board) { board::run(board.command, context); },
                    [&](C::Sprint&) { not_available("sprint"); },
                    [&](C::Issue&) { not_available("issue"); },
                    [&](C::Config& config) { config::run(config.command, context); },
                    [&](C::Work&) { not_available("work"); },
-                   [&](C::User&) { not_available("user"); },
+                   [&](C::User& user) { user::run(user.command, context); },
                    [&](C::Project&) { not_available("project"); },
                    [&](C::Article&) { not_available("article"); },
                    [&](C::Open& open) { open::run(open.args, context); },
-                   [&](C::Search&) { not_available("search"); },
+                   [&](C::Search& search) { search::run(search.args, context); },
                    [&](C::Completions& completions) { completions::run(completions.args, context); },
                    [&](C::Version& version) {
                        const bool show = !version.command ||

@@ -1,0 +1,44 @@
+#include "commands/board.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "qlt/presentation.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::board {
+
+namespace {
+constexpr std::string_view boards_path = "/api/agiles?fields=id,name";
+}
+
+void run(const cli::BoardCommands& command, const Context& context) {
+    const auto loaded = quillet_config::Config::load_active(context.config_path, context.instance);
+    std::visit([&](const cli::BoardCommands::List& list_command) { list(loaded.first, list_command.args, context.io); },
+               command.command);
+}
+
+void list(const quillet_config::Config& config, const cli::BoardListArgs& args, Io& io) {
+    const quillet_client::Client client = config.client();
+    const auto boards = quillet_client::with_context("fetch agile boards", [&] {
+        return client.get_json<std::vector<quillet_client::models::AgileBoard>>(boards_path);
+    });
+    if (args.json) {
+        const auto json = quillet_client::with_context("serialize boards as JSON",
+                                                       [&] { return quillet_client::to_json(boards); });
+        presentation::print_json(io, json);
+        return;
+    }
+    render_boards_table(io, boards);
+}
+
+void render_boards_table(Io& io, const std::vector<quillet_client::models::AgileBoard>& boards) {
+    presentation::Table table({"BOARD NAME", "ID"});
+    for (const auto& board : boards) {
+        table.add_row({board.name, board.id});
+    }
+    presentation::print_table(io, table);
+}
+
+}  // namespace qlt::commands::board

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "commands/context.hpp"
+#include "qlt/cli/board.hpp"
+#include "quillet_client/models/agile.hpp"
+
+namespace quillet_config {
+struct Config;
+}
+
+// `board list`: the tracker's agile boards, as a table or JSON.
+namespace qlt::commands::board {
+
+// Loads the active configuration and runs the sub-command; loading errors pass unchanged.
+void run(const cli::BoardCommands& command, const Context& context);
+
+// Reads the boards with one request. Throws "fetch agile boards" over the client's error.
+void list(const quillet_config::Config& config, const cli::BoardListArgs& args, Io& io);
+
+// "BOARD NAME" and "ID" columns, one row per board in the order given.
+void render_boards_table(Io& io, const std::vector<quillet_client::models::AgileBoard>& boards);
+
+}  // namespace qlt::commands::board

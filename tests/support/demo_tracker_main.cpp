@@ -1,0 +1,104 @@
+// A small tracker to try qlt against: a few projects, boards, sprints, issues and users.
+// Prints its address, then serves until interrupted. Usage: demo_tracker [--port N]
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "fake_tracker.hpp"
+
+namespace {
+
+using qlt::testing::FakeTracker;
+using qlt::testing::RecordedRequest;
+using qlt::testing::Reply;
+
+constexpr const char* users = R"([
+  {"id":"1-1","login":"demo","fullName":"Dana Demo","email":"dana@example.com","banned":false,"$type":"User"},
+  {"id":"1-2","login":"sam","fullName":"Sam Builder","email":"sam@example.com","banned":false,"$type":"User"},
+  {"id":"1-3","login":"old","fullName":"Old Account","email":"","banned":true,"$type":"User"}])";
+
+constexpr const char* projects = R"([
+  {"id":"0-1","shortName":"DEMO","name":"Demo Project","description":"Where the demo happens","archived":false,
+   "leader":{"id":"1-1","login":"demo","fullName":"Dana Demo","email":"dana@example.com","banned":false},
+   "$type":"Project"},
+  {"id":"0-2","shortName":"OPS","name":"Operations","description":"","archived":false,
+   "leader":{"id":"1-2","login":"sam","fullName":"Sam Builder","email":"sam@example.com","banned":false},
+   "$type":"Project"}])";
+
+constexpr const char* boards = R"([
+  {"id":"108-1","name":"Demo Board","$type":"Agile"},
+  {"id":"108-2","name":"Ops Kanban","$type":"Agile"}])";
+
+constexpr const char* sprints = R"([
+  {"id":"109-1","name":"Sprint 1","isCurrent":false,"start":1735689600000,"finish":1736899200000,"archived":true,"$type":"Sprint"},
+  {"id":"109-2","name":"Sprint 2","isCurrent":true,"start":1736899200000,"finish":1738108800000,"archived":false,"$type":"Sprint"}])";
+
+constexpr const char* issues = R"([
+  {"idReadable":"DEMO-1","summary":"Set up the build","$type":"Issue","customFields":[
+    {"name":"State","value":{"name":"Done","$type":"StateBundleElement"},"$type":"StateIssueCustomField"},
+    {"name":"Assignee","value":{"login":"sam","fullName":"Sam Builder","$type":"User"},"$type":"SingleUserIssueCustomField"},
+    {"name":"Type","value":{"name":"Task","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"}]},
+  {"idReadable":"DEMO-2","summary":"Write the first command","$type":"Issue","customFields":[
+    {"name":"State","value":{"name":"In Progress","$type":"StateBundleElement"},"$type":"StateIssueCustomField"},
+    {"name":"Assignee","value":{"login":"demo","fullName":"Dana Demo","$type":"User"},"$type":"SingleUserIssueCustomField"},
+    {"name":"Type","value":{"name":"Feature","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"}]},
+  {"idReadable":"OPS-7","summary":"Rotate the certificates","$type":"Issue","customFields":[
+    {"name":"State","value":{"name":"Open","$type":"StateBundleElement"},"$type":"StateIssueCustomField"},
+    {"name":"Assignee","value":null,"$type":"SingleUserIssueCustomField"},
+    {"name":"Type","value":{"name":"Task","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"}]}])";
+
+// Lists are served whole on the first page and empty after it, so paging stops.
+Reply first_page_only(const std::string& items, const RecordedRequest& request) {
+    const auto skip = request.target.find("$skip=");
+    const bool later_page = skip != std::string::npos && request.target.compare(skip, 8, "$skip=0&") != 0 &&
+                            request.target.substr(skip) != "$skip=0";
+    return Reply::json(later_page ? "[]" : items);
+}
+
+void add_demo_routes(FakeTracker& tracker) {
+    tracker.answer("GET", "/api/users/me", Reply::json(R"({"id":"1-1","login":"demo","fullName":"Dana Demo",)"
+                                                       R"("email":"dana@example.com","banned":false,"$type":"Me"})"));
+    tracker.answer("GET", "/api/users", Reply::json(users));
+    tracker.answer("GET", "/api/users/sam", Reply::json(R"({"id":"1-2","login":"sam","fullName":"Sam Builder",)"
+                                                        R"("email":"sam@example.com","banned":false})"));
+    tracker.answer("GET", "/api/admin/projects", Reply::json(projects));
+    tracker.answer("GET", "/api/agiles", Reply::json(boards));
+    for (const char* board : {"108-1", "108-2"}) {
+        tracker.answer("GET", std::string("/api/agiles/") + board + "/sprints",
+                       [](const RecordedRequest& request) { return first_page_only(sprints, request); });
+    }
+    tracker.answer("GET", "/api/issues",
+                   [](const RecordedRequest& request) { return first_page_only(issues, request); });
+    for (const char* issue : {"DEMO-1", "DEMO-2", "OPS-7"}) {
+        const bool in_sprint = std::strncmp(issue, "DEMO", 4) == 0;
+        tracker.answer("GET", std::string("/api/issues/") + issue + "/sprints",
+                       Reply::json(in_sprint ? R"([{"id":"109-2","name":"Sprint 2"}])" : "[]"));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    if (argc == 3 && std::string(argv[1]) == "--port") {
+        port = std::stoi(argv[2]);
+    } else if (argc != 1) {
+        std::cerr << "usage: demo_tracker [--port N]\n";
+        return 2;
+    }
+    // Blocked before the server threads start, so only sigwait below sees them.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    FakeTracker tracker(port);
+    add_demo_routes(tracker);
+    std::cout << tracker.url() << std::endl;
+
+    int received = 0;
+    sigwait(&stop_signals, &received);
+    return 0;
+}
