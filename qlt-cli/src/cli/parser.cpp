@@ -22,7 +22,7 @@ namespace {
 constexpr int usage_status = 2;
 
 // CLI11 mishandles "--" below the root, so the words after it reach CLI11 behind this marker,
-// which no option or sub-command name starts with; validators take it off again.
+// which no option or sub-command name starts with; it is taken off again when values are read.
 constexpr char positional_marker = '\x1f';
 
 bool is_marked(const std::string& token) { return !token.empty() && token.front() == positional_marker; }
@@ -136,12 +136,7 @@ CLI::Option* add_value_option(CLI::App& app, const Arg& arg) {
         option->multi_option_policy(CLI::MultiOptionPolicy::Throw);
     }
     if (arg.required) option->required();
-    option->check(CLI::Validator(
-        [&arg](std::string& text) {
-            text = unmarked(std::move(text));
-            return check_value(arg, text);
-        },
-        ""));
+    option->check(CLI::Validator([&arg](std::string& text) { return check_value(arg, unmarked(text)); }, ""));
     return option;
 }
 
@@ -322,7 +317,9 @@ Value value_of(const Arg& arg, const CLI::Option& option, const std::optional<st
             const auto count = std::min<std::size_t>(option.count(), std::numeric_limits<std::uint8_t>::max());
             return {{std::to_string(count)}, Source::line};
         }
-        return {option.results(), Source::line};
+        std::vector<std::string> texts;
+        for (const auto& text : option.results()) texts.push_back(unmarked(text));
+        return {texts, Source::line};
     }
     if (env) return {{*env}, Source::environment};
     if (arg.action == Action::set_true) return {{"false"}, Source::default_value};

@@ -8,6 +8,7 @@ namespace qlt::cli {
 
 struct BoardListArgs {
     bool json = false;
+    bool operator==(const BoardListArgs&) const = default;
 };
 
 struct BoardCommands {

@@ -11,6 +11,7 @@ enum class Shell { bash, elvish, fish, powershell, zsh };
 
 struct CompletionsArgs {
     Shell shell = Shell::bash;
+    bool operator==(const CompletionsArgs&) const = default;
 };
 
 [[nodiscard]] Command completions_command();

@@ -10,6 +10,7 @@ namespace qlt::cli {
 struct ConfigSetArgs {
     std::string key;  // checked by the configuration library, not here
     std::string value;
+    bool operator==(const ConfigSetArgs&) const = default;
 };
 
 struct ConfigCommands {

@@ -25,6 +25,7 @@ struct ListArgs {
     ListGroupBy group_by = ListGroupBy::project;
     bool custom_fields = false;
     bool json = false;
+    bool operator==(const ListArgs&) const = default;
 };
 
 [[nodiscard]] Command list_command();

@@ -9,6 +9,7 @@ namespace qlt::cli {
 struct OpenArgs {
     std::string issue_id;
     bool browser = false;
+    bool operator==(const OpenArgs&) const = default;
 };
 
 [[nodiscard]] Command open_command();

@@ -13,6 +13,7 @@ struct SearchArgs {
     std::vector<std::string> query;  // the words, in command-line order
     std::optional<std::uint32_t> top;
     bool json = false;
+    bool operator==(const SearchArgs&) const = default;
 };
 
 [[nodiscard]] Command search_command();

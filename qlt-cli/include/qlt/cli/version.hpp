@@ -12,6 +12,7 @@ struct UpdateArgs {
     std::optional<std::string> url;
     bool dry_run = false;  // shares its id with the global --dry-run
     bool force = false;
+    bool operator==(const UpdateArgs&) const = default;
 };
 
 struct VersionCommands {

@@ -1,0 +1,41 @@
+#include "commands/auth/verify.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "qlt/presentation.hpp"
+#include "quillet_client/api.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/models/issue.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::auth::verify {
+
+namespace {
+
+std::string display_name(const quillet_client::models::User& user) {
+    return user.fullName.empty() ? user.login : fmt::format("{} ({})", user.login, user.fullName);
+}
+
+}  // namespace
+
+void run(const cli::AuthVerifyArgs& args, const Context& context) {
+    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto client = config.client();
+    const auto user = quillet_client::with_context("verify token against /api/users/me",
+                                                   [&] { return quillet_client::api::get_user_me(client); });
+    if (args.json) {
+        nlohmann::ordered_json result = nlohmann::ordered_json::object();
+        result["ok"] = true;
+        result["instance"] = source.label();
+        result["user"] = quillet_client::to_json(user);
+        presentation::print_json(context.io, result);
+        return;
+    }
+    presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).", display_name(user),
+                                                       config.url, source.label()));
+}
+
+}  // namespace qlt::commands::auth::verify

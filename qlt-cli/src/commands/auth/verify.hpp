@@ -1,0 +1,11 @@
+#pragma once
+
+#include "commands/context.hpp"
+#include "qlt/cli/auth.hpp"
+
+// `qlt auth verify`: proves that the active configuration's token still works.
+namespace qlt::commands::auth::verify {
+
+void run(const cli::AuthVerifyArgs& args, const Context& context);
+
+}  // namespace qlt::commands::auth::verify

@@ -1,0 +1,198 @@
+#include "commands/list.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "qlt/presentation.hpp"
+#include "quillet_client/api.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/log.hpp"
+#include "quillet_client/output.hpp"
+#include "quillet_client/query.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::list {
+
+namespace {
+
+using quillet_client::models::Issue;
+using Json = nlohmann::ordered_json;
+
+constexpr std::uint32_t page_size = 100;
+
+std::string query_text(const quillet_config::Config& config, const cli::ListArgs& args) {
+    if (args.query) {
+        const auto trimmed = quillet_client::query::trim_white_space(*args.query);
+        if (!trimmed.empty()) {
+            return std::string(trimmed);
+        }
+    }
+    const auto board = config.board_name.empty() ? std::nullopt : std::optional(config.board_name);
+    return quillet_client::query::build_query(
+        args.sprint, args.assignee, args.issue_type, board,
+        args.include_resolved ? quillet_client::query::Resolved::include : quillet_client::query::Resolved::exclude);
+}
+
+std::vector<Issue> fetch(const quillet_client::Client& client, const std::string& query, const cli::ListArgs& args) {
+    if (!args.top && !args.skip) {
+        return quillet_client::with_context(
+            "fetch issues", [&] { return quillet_client::api::fetch_issues_all(client, query, page_size); });
+    }
+    return quillet_client::with_context("fetch issues page", [&] {
+        return quillet_client::api::fetch_issues_page(client, query, args.top, args.skip);
+    });
+}
+
+std::string or_default(std::string text, std::string_view fallback) {
+    return text.empty() ? std::string(fallback) : text;
+}
+
+using Candidates = std::vector<std::string>;
+const Candidates type_field{"Type"};
+const Candidates state_field{"State"};
+const Candidates estimation_field{"Estimation"};
+const Candidates spent_time_field{"Spent time"};
+const Candidates assignee_fields{"Assignee", "Assignee(s)"};
+
+std::string field_text(const Issue& issue, const Candidates& names) {
+    return quillet_client::output::custom_field_presentation(issue.customFields, names);
+}
+
+std::string sprint_names(const Issue& issue) {
+    std::vector<std::string_view> names;
+    names.reserve(issue.sprints.size());
+    for (const auto& sprint : issue.sprints) {
+        names.emplace_back(sprint.name);
+    }
+    return names.empty() ? std::string("N/A") : fmt::format("{}", fmt::join(names, ", "));
+}
+
+bool is_reserved_key(std::string_view name) {
+    return name.empty() || name == "idReadable" || name == "summary" || name == "sprints" ||
+           name == "customFields";
+}
+
+// A list that cannot become JSON is written as null.
+template <class Records>
+Json json_or_null(const Records& records) {
+    try {
+        return quillet_client::to_json(records);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+Json flatten_issue(const Issue& issue, RawCustomFields raw_custom_fields) {
+    Json row = Json::object();
+    row["idReadable"] = issue.idReadable;
+    row["summary"] = issue.summary;
+    for (const auto& field : issue.customFields) {
+        if (!is_reserved_key(field.name)) {
+            row[field.name] = quillet_client::output::custom_field_value_presentation(field);
+        }
+    }
+    row["sprints"] = json_or_null(issue.sprints);
+    if (raw_custom_fields == RawCustomFields::include) {
+        row["customFields"] = json_or_null(issue.customFields);
+    }
+    return row;
+}
+
+}  // namespace
+
+std::string_view project_prefix(std::string_view id) {
+    const auto last_hyphen = id.rfind('-');
+    return last_hyphen == std::string_view::npos ? id : id.substr(0, last_hyphen);
+}
+
+std::uint64_t issue_number(std::string_view id) {
+    const auto last_hyphen = id.rfind('-');
+    if (last_hyphen == std::string_view::npos) {
+        return 0;
+    }
+    auto digits = id.substr(last_hyphen + 1);
+    if (digits.starts_with('+')) {
+        digits.remove_prefix(1);
+    }
+    std::uint64_t number = 0;
+    const auto* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, number);
+    if (digits.empty() || error != std::errc{} || stop != end) {
+        return 0;
+    }
+    return number;
+}
+
+void apply_grouping(std::vector<Issue>& issues, cli::ListGroupBy group_by) {
+    if (group_by == cli::ListGroupBy::none) {
+        return;
+    }
+    // std::string_view compares bytes as unsigned char, so non-ASCII sorts after ASCII.
+    std::stable_sort(issues.begin(), issues.end(), [](const Issue& a, const Issue& b) {
+        const auto prefix_a = project_prefix(a.idReadable);
+        const auto prefix_b = project_prefix(b.idReadable);
+        if (prefix_a != prefix_b) {
+            return prefix_a < prefix_b;
+        }
+        return issue_number(a.idReadable) < issue_number(b.idReadable);
+    });
+}
+
+void render_issues_table(Io& io, const std::vector<Issue>& issues) {
+    presentation::Table table({"#", "ID", "Type", "Status", "Estimation", "Spent Time", "Sprint", "Assignee", "Title"});
+    std::size_t position = 0;
+    for (const auto& issue : issues) {
+        table.add_row({
+            std::to_string(++position),
+            issue.idReadable,
+            or_default(field_text(issue, type_field), "N/A"),
+            or_default(field_text(issue, state_field), "N/A"),
+            or_default(field_text(issue, estimation_field), "N/A"),
+            or_default(field_text(issue, spent_time_field), "N/A"),
+            sprint_names(issue),
+            or_default(field_text(issue, assignee_fields), "unassigned"),
+            issue.summary,
+        });
+    }
+    presentation::print_table(io, table);
+    io.out() << issues.size() << (issues.size() == 1 ? " issue" : " issues") << '\n';
+}
+
+Json flatten_issues_for_json(const std::vector<Issue>& issues, RawCustomFields raw_custom_fields) {
+    Json rows = Json::array();
+    for (const auto& issue : issues) {
+        rows.push_back(flatten_issue(issue, raw_custom_fields));
+    }
+    return rows;
+}
+
+void list(const quillet_config::Config& config, const cli::ListArgs& args, Io& io) {
+    const auto client = config.client();
+    const auto query = query_text(config, args);
+    quillet_client::log::emit("qlt::commands::list", quillet_client::log::Level::debug, "issue query",
+                              {quillet_client::log::text_field("query", query)});
+    auto issues = fetch(client, query, args);
+    apply_grouping(issues, args.group_by);
+    if (args.json) {
+        const auto rows = quillet_client::with_context("serialize issues as JSON", [&] {
+            return flatten_issues_for_json(
+                issues, args.custom_fields ? RawCustomFields::include : RawCustomFields::omit);
+        });
+        presentation::print_json(io, rows);
+        return;
+    }
+    render_issues_table(io, issues);
+}
+
+void run(const cli::ListArgs& args, const Context& context) {
+    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    list(config, args, context.io);
+}
+
+}  // namespace qlt::commands::list

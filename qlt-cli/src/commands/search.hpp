@@ -1,0 +1,11 @@
+#pragma once
+
+#include "commands/context.hpp"
+#include "qlt/cli/search.hpp"
+
+// `qlt search`: issues matching a free-text query, one line each or as JSON.
+namespace qlt::commands::search {
+
+void run(const cli::SearchArgs& args, const Context& context);
+
+}  // namespace qlt::commands::search

@@ -1,0 +1,20 @@
+#include "commands/user/user.hpp"
+#include "qlt/presentation.hpp"
+#include "quillet_client/api.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/models/issue.hpp"
+
+namespace qlt::commands::user {
+
+void me(const quillet_client::Client& client, const cli::UserMeArgs& args, Io& io) {
+    const auto user =
+        quillet_client::with_context("fetch /users/me", [&] { return quillet_client::api::get_user_me(client); });
+    if (args.json) {
+        presentation::print_json(io, quillet_client::to_json(user));
+    } else {
+        print_user_line(io, user);
+    }
+}
+
+}  // namespace qlt::commands::user

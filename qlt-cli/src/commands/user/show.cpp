@@ -1,0 +1,24 @@
+#include <fmt/format.h>
+
+#include "commands/user/user.hpp"
+#include "qlt/presentation.hpp"
+#include "quillet_client/api.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/json_record.hpp"
+#include "quillet_client/models/issue.hpp"
+
+namespace qlt::commands::user {
+
+void show(const quillet_client::Client& client, const cli::UserShowArgs& args, Io& io) {
+    const auto user = quillet_client::with_context(fmt::format("get user {}", args.login), [&] {
+        return quillet_client::api::get_user(client, args.login);
+    });
+    if (args.json) {
+        presentation::print_json(io, quillet_client::to_json(user));
+        return;
+    }
+    io.out() << fmt::format("login:     {}\nfull name: {}\nemail:     {}\nbanned:    {}\nid:        {}\n",
+                            user.login, user.fullName, user.email, user.banned, user.id);
+}
+
+}  // namespace qlt::commands::user

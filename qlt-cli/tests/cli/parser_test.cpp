@@ -1,0 +1,300 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "cli/parser.hpp"
+#include "group_parsing.hpp"
+
+namespace qlt::cli {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+using testing::joined;
+using testing::parsed;
+using testing::rejected;
+using testing::Words;
+
+// Sets or clears the two fallback variables for one test and restores them afterwards.
+class FallbackEnvironment {
+public:
+    FallbackEnvironment(std::optional<std::string> config, std::optional<std::string> instance) {
+        set("QUILLET_CONFIG", config);
+        set("QUILLET_INSTANCE", instance);
+    }
+    ~FallbackEnvironment() {
+        set("QUILLET_CONFIG", std::nullopt);
+        set("QUILLET_INSTANCE", std::nullopt);
+    }
+    FallbackEnvironment(const FallbackEnvironment&) = delete;
+    FallbackEnvironment& operator=(const FallbackEnvironment&) = delete;
+
+private:
+    static void set(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+};
+
+class ParserTest : public ::testing::Test {
+protected:
+    FallbackEnvironment clean{std::nullopt, std::nullopt};
+};
+
+struct Globals {
+    std::optional<std::string> config = std::nullopt;
+    std::optional<std::string> instance = std::nullopt;
+    bool quiet = false;
+    bool dry_run = false;
+    int verbose = 0;
+};
+
+Globals globals_of(const Cli& cli) {
+    return {cli.config ? std::optional<std::string>(cli.config->string()) : std::nullopt, cli.instance, cli.quiet,
+            cli.dry_run, cli.verbose};
+}
+
+void expect_globals(const Words& words, const Globals& expected) {
+    SCOPED_TRACE(joined(words));
+    const Globals actual = globals_of(parsed(words));
+    EXPECT_EQ(actual.config, expected.config);
+    EXPECT_EQ(actual.instance, expected.instance);
+    EXPECT_EQ(actual.quiet, expected.quiet);
+    EXPECT_EQ(actual.dry_run, expected.dry_run);
+    EXPECT_EQ(actual.verbose, expected.verbose);
+}
+
+TEST_F(ParserTest, GlobalOptionsAreAcceptedAtEveryLevelAndTheDeeperOneWins) {
+    const std::vector<std::pair<Words, Globals>> cases = {
+        {{"list"}, {}},
+        {{"-vv", "list"}, {.verbose = 2}},
+        {{"list", "-vv"}, {.verbose = 2}},
+        {{"-vv", "list", "-v"}, {.verbose = 1}},
+        {{"-v", "list", "-vv"}, {.verbose = 2}},
+        {{"-v", "-v", "list"}, {.verbose = 2}},
+        {{"--instance", "a", "list", "--instance", "b"}, {.instance = "b"}},
+        {{"--instance=", "list"}, {.instance = ""}},
+        {{"--config", "a.yml", "issue", "--config", "b.yml", "inspect", "X-1"}, {.config = "b.yml"}},
+        {{"issue", "inspect", "ABC-1", "--dry-run", "-v"}, {.dry_run = true, .verbose = 1}},
+        {{"--quiet", "auth", "list"}, {.quiet = true}},
+        {{"auth", "-q", "list"}, {.quiet = true}},
+        {{"auth", "list", "-q"}, {.quiet = true}},
+        {{"issue", "attachment", "list", "X-1", "--config=c.yml"}, {.config = "c.yml"}},
+    };
+    for (const auto& [words, expected] : cases) expect_globals(words, expected);
+}
+
+TEST_F(ParserTest, AVerboseCountBeyondEightBitsStopsAt255) {
+    expect_globals({"-" + std::string(300, 'v'), "list"}, {.verbose = 255});
+}
+
+TEST_F(ParserTest, ShortQIsTheCommandsOwnQueryWhereItDeclaresOne) {
+    const Cli list = parsed({"list", "-q", "x"});
+    EXPECT_FALSE(list.quiet);
+    EXPECT_EQ(std::get<Commands::List>(list.command.value).args.query, "x");
+
+    const Cli quiet_before = parsed({"-q", "list"});
+    EXPECT_TRUE(quiet_before.quiet);
+    EXPECT_EQ(std::get<Commands::List>(quiet_before.command.value).args.query, std::nullopt);
+
+    const Cli both = parsed({"list", "--quiet", "-q", "x"});
+    EXPECT_TRUE(both.quiet);
+    EXPECT_EQ(std::get<Commands::List>(both.command.value).args.query, "x");
+
+    for (const Words& words : {Words{"issue", "timeline", "-q", "project: ABC"}, Words{"issue", "gantt", "-q", "p"},
+                               Words{"article", "list", "-q", "roadmap"}}) {
+        SCOPED_TRACE(joined(words));
+        EXPECT_FALSE(parsed(words).quiet);
+    }
+    // One level up, -q is still the quiet flag.
+    EXPECT_TRUE(parsed({"issue", "-q", "timeline", "A-1"}).quiet);
+    EXPECT_TRUE(parsed({"issue", "inspect", "A-1", "-q"}).quiet);
+}
+
+TEST_F(ParserTest, EnvironmentFallbacksCountAsGivenButTheLineWins) {
+    {
+        const FallbackEnvironment env(std::nullopt, "team");
+        expect_globals({"list"}, {.instance = "team"});
+        expect_globals({"--instance", "other", "list"}, {.instance = "other"});
+        expect_globals({"list", "--instance", "other"}, {.instance = "other"});
+    }
+    {
+        const FallbackEnvironment env("/etc/qlt.yml", "");
+        expect_globals({"board", "list"}, {.config = "/etc/qlt.yml", .instance = ""});
+    }
+}
+
+TEST_F(ParserTest, AnEmptyConfigPathIsAUsageErrorFromTheLineOrTheVariable) {
+    {
+        const FallbackEnvironment env("", std::nullopt);
+        const ParseExit exit = rejected({"list"});
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, HasSubstr("--config <CONFIG>"));
+        // With --config on the line the variable is not consulted.
+        expect_globals({"--config", "x.yml", "list"}, {.config = "x.yml"});
+        expect_globals({"list", "--config", "x.yml"}, {.config = "x.yml"});
+    }
+    for (const Words& words : {Words{"--config", "", "list"}, Words{"list", "--config="}}) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, HasSubstr("--config"));
+    }
+}
+
+TEST_F(ParserTest, AVariableTurnsTheHelpOfAnEmptyGroupIntoAMissingSubCommandError) {
+    for (const Words& words : {Words{}, Words{"issue"}, Words{"article"}}) {
+        SCOPED_TRACE(joined(words));
+        EXPECT_THAT(rejected(words).err, HasSubstr("Commands:"));
+    }
+    const FallbackEnvironment env(std::nullopt, "team");
+    for (const Words& words : {Words{}, Words{"issue"}, Words{"article"}}) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, HasSubstr("requires a subcommand"));
+        EXPECT_THAT(exit.err, Not(HasSubstr("Commands:")));
+    }
+}
+
+struct Ending {
+    Words words;
+    int status;
+    std::string out;  // a fragment of standard output, or "" for none at all
+    std::string err;  // the same for standard error
+};
+
+TEST_F(ParserTest, HelpVersionAndUsageErrorsEndOnTheirStreamsWithTheirStatus) {
+    const std::string root_usage = "Usage: qlt [OPTIONS] <COMMAND>";
+    const std::vector<Ending> cases = {
+        {{"--help"}, 0, root_usage, ""},
+        {{"-h"}, 0, root_usage, ""},
+        {{"help"}, 0, root_usage, ""},
+        {{"list", "--help"}, 0, "Usage: qlt list [OPTIONS]", ""},
+        {{"help", "issue", "create"}, 0, "Usage: qlt issue create [OPTIONS] --project <PROJECT>", ""},
+        {{"issue", "help", "create"}, 0, "Usage: qlt issue create", ""},
+        {{"help", "issue", "gantt"}, 0, "Usage: qlt issue timeline", ""},
+        {{"auth", "help", "logout"}, 0, "Usage: qlt auth logout", ""},
+        {{}, 2, "", root_usage},
+        {{"issue"}, 2, "", "Usage: qlt issue [OPTIONS] <COMMAND>"},
+        {{"board"}, 2, "", "List agile boards"},
+        {{"issue", "-v"}, 2, "", "requires a subcommand"},
+        {{"bogus"}, 2, "", "unexpected argument 'bogus'"},
+        {{"issue", "bogus"}, 2, "", "unexpected argument 'bogus'"},
+        {{"list", "--version"}, 2, "", "unexpected argument '--version'"},
+        {{"list", "--bogus"}, 2, "", "unexpected argument '--bogus'"},
+        {{"list", "--json", "--json"}, 2, "", "'--json' cannot be used multiple times"},
+        {{"list", "--top", "1", "--top", "2"}, 2, "", "'--top <TOP>' cannot be used multiple times"},
+        {{"work", "delete", "A-1", "7", "-y", "--yes"}, 2, "", "cannot be used multiple times"},
+        {{"list", "--top"}, 2, "", "--top"},
+        {{"issue", "create", "--summary", "Fix"}, 2, "", "--project <PROJECT>"},
+        {{"open"}, 2, "", "<ISSUE_ID>"},
+        {{"list", "--query", "q", "--sprint", "S"}, 2, "", "cannot be used with"},
+        {{"list", "--sprint", "S", "--query", "q"}, 2, "", "cannot be used with"},
+        {{"list", "--group-by", "None"}, 2, "", "possible values: project, none"},
+        {{"list", "--top", "ten"}, 2, "", "ten"},
+        {{"list", "--top", "4294967296"}, 2, "", "4294967296"},
+        {{"list", "--config", ""}, 2, "", "--config"},
+        {{"list", "--ove"}, 2, "", "unexpected argument"},
+        {{"sprint", "cur"}, 2, "", "unexpected argument 'cur'"},
+    };
+    for (const Ending& ending : cases) {
+        SCOPED_TRACE(joined(ending.words));
+        const ParseExit exit = rejected(ending.words);
+        EXPECT_EQ(exit.status, ending.status);
+        EXPECT_THAT(exit.out, HasSubstr(ending.out));
+        EXPECT_THAT(exit.err, HasSubstr(ending.err));
+        EXPECT_TRUE(ending.out.empty() ? exit.out.empty() : exit.err.empty());
+        if (exit.err.rfind("error: ", 0) == 0) {
+            EXPECT_THAT(exit.err, HasSubstr("Usage: qlt"));
+        }
+    }
+}
+
+TEST_F(ParserTest, VersionIsOneLineOfTheRootOnly) {
+    for (const Words& words : {Words{"--version"}, Words{"-V"}, Words{"-V", "list"}}) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.out, "qlt " + version_banner() + "\n");
+        EXPECT_EQ(exit.err, "");
+    }
+}
+
+TEST_F(ParserTest, UsageLinesNameTheProgramByItsFileName) {
+    const auto outcome = try_parse({"/opt/tools/qlt-dev", "list", "--bogus"});
+    EXPECT_THAT(std::get<ParseExit>(outcome).err, HasSubstr("Usage: qlt-dev list [OPTIONS]"));
+    const auto help = try_parse({"/opt/tools/qlt-dev", "--help"});
+    EXPECT_THAT(std::get<ParseExit>(help).out, HasSubstr("Usage: qlt-dev [OPTIONS] <COMMAND>"));
+}
+
+TEST_F(ParserTest, HelpShowsDefaultsChoicesAndAliasesButNotHiddenArguments) {
+    const std::string list_help = rejected({"list", "--help"}).out;
+    EXPECT_THAT(list_help, HasSubstr("[default: project]"));
+    EXPECT_THAT(list_help, HasSubstr("- none: Preserve the server's response order; no grouping"));
+    EXPECT_THAT(list_help, HasSubstr("-q, --query <QUERY>"));
+    EXPECT_THAT(list_help, HasSubstr("-h, --help"));
+    EXPECT_THAT(list_help, Not(HasSubstr("--all")));
+    EXPECT_THAT(list_help, Not(HasSubstr("--version")));
+    EXPECT_THAT(rejected({"issue", "--help"}).out, HasSubstr("[aliases: gantt]"));
+    // The local --dry-run of `version update` is shown with its own text.
+    EXPECT_THAT(rejected({"version", "update", "--help"}).out,
+                HasSubstr("Print what would happen without downloading or replacing"));
+}
+
+TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
+    const auto comment = testing::issue_sub<IssueCommands::Comment>({"issue", "comment", "A-1", "--", "-1", "from", "me"});
+    EXPECT_EQ(comment.args.text, (std::vector<std::string>{"-1", "from", "me"}));
+    const auto words = std::get<Commands::Search>(parsed({"search", "--", "list", "--json"}).command.value).args;
+    EXPECT_EQ(words.query, (std::vector<std::string>{"list", "--json"}));
+    EXPECT_FALSE(words.json);
+    const auto update = testing::issue_sub<IssueCommands::Update>({"issue", "update", "A-1", "--description-file", "-"});
+    EXPECT_EQ(update.args.description_file, "-");
+
+    for (const Words& line : {Words{"issue", "comment", "A-1", "-1", "from", "me"},
+                              Words{"issue", "set-estimation", "A-1", "-5"},
+                              Words{"issue", "timeline", "--minutes-per-day", "-60"}}) {
+        SCOPED_TRACE(joined(line));
+        EXPECT_EQ(rejected(line).status, 2);
+    }
+    const auto joined_negative =
+        testing::issue_sub<IssueCommands::Timeline>({"issue", "timeline", "--minutes-per-day=-60"});
+    EXPECT_EQ(joined_negative.args.minutes_per_day, -60);
+}
+
+TEST_F(ParserTest, OnlyRepeatableOptionsCollectAndNoneSplitsAtCommas) {
+    const auto history = testing::issue_sub<IssueCommands::History>(
+        {"issue", "history", "A-1", "--category", "A,B", "--category", "C"});
+    EXPECT_EQ(history.args.categories, (std::vector<std::string>{"A,B", "C"}));
+}
+
+TEST_F(ParserTest, DryRunOfVersionUpdateIsOneFlagWithTheGlobal) {
+    for (const Words& words : {Words{"--dry-run", "version", "update"}, Words{"version", "update", "--dry-run"},
+                               Words{"version", "--dry-run", "update"}}) {
+        SCOPED_TRACE(joined(words));
+        const Cli cli = parsed(words);
+        EXPECT_TRUE(cli.dry_run);
+        const auto& version = std::get<Commands::Version>(cli.command.value);
+        ASSERT_TRUE(version.command.has_value());
+        EXPECT_TRUE(std::get<VersionCommands::Update>(version.command->command).args.dry_run);
+    }
+    const Cli plain = parsed({"version", "update"});
+    EXPECT_FALSE(plain.dry_run);
+}
+
+TEST_F(ParserTest, AReadingErrorIsReportedLikeAUsageErrorOfTheParser) {
+    const ParseExit exit = parser::usage_error(Cli::command_tree(), {"/bin/qlt"}, "the subcommand 'x' wasn't recognized");
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_EQ(exit.out, "");
+    EXPECT_THAT(exit.err, StartsWith("error: the subcommand 'x' wasn't recognized\n"));
+    EXPECT_THAT(exit.err, HasSubstr("Usage: qlt [OPTIONS] <COMMAND>"));
+}
+
+}  // namespace
+}  // namespace qlt::cli

@@ -1,0 +1,85 @@
+#include <algorithm>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "api/support.hpp"
+#include "quillet_client/api.hpp"
+#include "quillet_client/models/project.hpp"
+
+namespace quillet_client::api {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string string_member(const Json& object, const char* key) {
+    if (!object.is_object()) {
+        return {};
+    }
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string{};
+}
+
+// The member `key` of an object, or null when the value is no object or lacks it.
+const Json* member(const Json& value, const char* key) {
+    if (!value.is_object()) {
+        return nullptr;
+    }
+    const auto found = value.find(key);
+    return found == value.end() ? nullptr : &*found;
+}
+
+const Json* processors_array(const Json& reply) {
+    const Json* plugins = member(reply, "plugins");
+    const Json* settings = plugins ? member(*plugins, "vcsIntegrationSettings") : nullptr;
+    const Json* processors = settings ? member(*settings, "processors") : nullptr;
+    return processors && processors->is_array() ? processors : nullptr;
+}
+
+}  // namespace
+
+VcsProcessor parse_vcs_processor(const Json& value) {
+    VcsProcessor processor;
+    processor.id = string_member(value, "id");
+    processor.type = string_member(value, "$type");
+    const Json* enabled = member(value, "enabled");
+    processor.enabled = enabled && enabled->is_boolean() && enabled->get<bool>();
+    processor.path = string_member(value, "path");
+    processor.branchSpecification = string_member(value, "branchSpecification");
+    processor.committers = string_member(value, "committers");
+    if (const Json* server = member(value, "server")) {
+        processor.serverUrl = string_member(*server, "url");
+        processor.serverId = string_member(*server, "id");
+    }
+    return processor;
+}
+
+std::vector<VcsProcessor> list_project_vcs_processors(const Client& client, std::string_view short_name) {
+    const auto project = get_project(client, short_name);
+    const auto projection = fmt::format("plugins(vcsIntegrationSettings(processors({})))", VCS_PROCESSOR_FIELDS);
+    const auto reply = detail::get<Json>(
+        client, fmt::format("/api/admin/projects/{}?fields={}", encode_component(project.id), projection));
+    std::vector<VcsProcessor> processors;
+    if (const Json* elements = processors_array(reply)) {
+        for (const auto& element : *elements) {
+            processors.push_back(parse_vcs_processor(element));
+        }
+    }
+    return processors;
+}
+
+VcsProcessor get_project_vcs_processor(const Client& client, std::string_view short_name,
+                                       std::string_view processor_id) {
+    auto processors = list_project_vcs_processors(client, short_name);
+    const auto found = std::find_if(processors.begin(), processors.end(), [processor_id](const VcsProcessor& p) {
+        return p.id == processor_id;
+    });
+    if (found == processors.end()) {
+        raise(ApiError::invalid(
+            fmt::format("VCS processor '{}' not found on project '{}'", processor_id, short_name)));
+    }
+    return std::move(*found);
+}
+
+}  // namespace quillet_client::api
