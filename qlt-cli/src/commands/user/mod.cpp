@@ -7,17 +7,6 @@
 
 namespace qlt::commands::user {
 
-namespace {
-
-template <class... Arms>
-struct Overloaded : Arms... {
-    using Arms::operator()...;
-};
-template <class... Arms>
-Overloaded(Arms...) -> Overloaded<Arms...>;
-
-}  // namespace
-
 void print_user_line(Io& io, const quillet_client::models::User& user) {
     if (user.fullName.empty()) {
         io.out() << user.login << '\n';
@@ -30,12 +19,13 @@ void run(const cli::UserCommands& command, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
     const auto client = config.client();
     using C = cli::UserCommands;
-    std::visit(Overloaded{
-                   [&](const C::Me& me_command) { me(client, me_command.args, context.io); },
-                   [&](const C::List& list_command) { list(client, list_command.args, context.io); },
-                   [&](const C::Show& show_command) { show(client, show_command.args, context.io); },
-               },
-               command.command);
+    if (const auto* me_command = std::get_if<C::Me>(&command.command)) {
+        me(client, me_command->args, context.io);
+    } else if (const auto* list_command = std::get_if<C::List>(&command.command)) {
+        list(client, list_command->args, context.io);
+    } else if (const auto* show_command = std::get_if<C::Show>(&command.command)) {
+        show(client, show_command->args, context.io);
+    }
 }
 
 }  // namespace qlt::commands::user
