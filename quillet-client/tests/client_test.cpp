@@ -310,6 +310,17 @@ TEST_F(ClientTest, StatusBodiesKeepWhitespaceAndReplaceBrokenUtf8) {
     EXPECT_EQ(error.body(), "  caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end\n");
 }
 
+TEST_F(ClientTest, AStatusBodyThatFailsToReadIsEmpty) {
+    Reply cut = Reply::text(404, "a body long enough to be cut in half");
+    cut.cut_body_short = true;
+    tracker.answer("GET", "/api/x", cut);
+
+    const ClientError error = client_error_of([&] { static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/x")); });
+
+    EXPECT_EQ(std::string(error.what()), "HTTP 404 from " + tracker.url() + "/api/x: ");
+    EXPECT_EQ(tracker.requests().size(), 1U);
+}
+
 TEST(ClientErrorTest, StatusErrorsHaveNoCauseAndReadableDebugForms) {
     const ClientError status = ClientError::status_error(401, "http://t/api/x?fields=id", "{\"e\":1}");
     const auto status_chain = failure_of([&] { throw_client_error(status); }).chain;

@@ -38,7 +38,9 @@ constexpr const char* issues = R"([
   {"idReadable":"DEMO-1","summary":"Set up the build","$type":"Issue","customFields":[
     {"name":"State","value":{"name":"Done","$type":"StateBundleElement"},"$type":"StateIssueCustomField"},
     {"name":"Assignee","value":{"login":"sam","fullName":"Sam Builder","$type":"User"},"$type":"SingleUserIssueCustomField"},
-    {"name":"Type","value":{"name":"Task","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"}]},
+    {"name":"Type","value":{"name":"Task","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"},
+    {"name":"Estimation","value":{"minutes":480,"presentation":"1d 2h","$type":"PeriodValue"},"$type":"PeriodIssueCustomField"},
+    {"name":"Spent time","value":{"minutes":360,"presentation":"1d","$type":"PeriodValue"},"$type":"PeriodIssueCustomField"}]},
   {"idReadable":"DEMO-2","summary":"Write the first command","$type":"Issue","customFields":[
     {"name":"State","value":{"name":"In Progress","$type":"StateBundleElement"},"$type":"StateIssueCustomField"},
     {"name":"Assignee","value":{"login":"demo","fullName":"Dana Demo","$type":"User"},"$type":"SingleUserIssueCustomField"},
