@@ -378,6 +378,10 @@ Session::Session(Session&&) noexcept = default;
 Session& Session::operator=(Session&&) noexcept = default;
 
 Response Session::send(const Request& request) {
+    // libcurl would guess "http://" for an address without a scheme and send the token in clear.
+    if (scheme_of(request.url).empty()) {
+        throw TransportError("the address has no scheme (http:// or https://)");
+    }
     CURL* easy = handle_->easy.get();
     // A reset forgets the previous request's options but keeps the open connections.
     curl_easy_reset(easy);

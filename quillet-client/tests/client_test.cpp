@@ -163,12 +163,15 @@ TEST_F(ClientTest, TrailingSlashesOfTheBaseUrlAreDropped) {
     EXPECT_EQ(tracker.requests().at(0).target, "/api/x?fields=a,b(c)");
 }
 
-TEST_F(ClientTest, ABaseUrlOfOnlySlashesFailsAsTransport) {
-    const ClientError error =
-        client_error_of([&] { static_cast<void>(client("///").get_json<nlohmann::ordered_json>("/api/x")); });
+TEST_F(ClientTest, BaseUrlsWithoutASchemeFailAsTransport) {
+    tracker.answer("GET", "/api/x", Reply::json("{}"));
+    for (const std::string& base : {std::string("///"), "127.0.0.1:" + std::to_string(tracker.port())}) {
+        const ClientError error =
+            client_error_of([&] { static_cast<void>(client(base).get_json<nlohmann::ordered_json>("/api/x")); });
 
-    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
-    EXPECT_THAT(std::string(error.what()), testing::StartsWith("transport error to /api/x: "));
+        EXPECT_EQ(error.kind(), ClientError::Kind::transport) << base;
+    }
+    EXPECT_TRUE(tracker.requests().empty());
 }
 
 TEST_F(ClientTest, PostsAreSentOnceWithACompactJsonBody) {
