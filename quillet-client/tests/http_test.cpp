@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+
+#include "fake_tracker.hpp"
 
 namespace quillet_client::http {
 namespace {
@@ -35,6 +38,50 @@ TEST(ProxySettings, TakeTheSchemeVariableThenTheCatchAllInEitherCase) {
         EXPECT_EQ(settings.proxy, c.proxy) << c.scheme << " " << c.env.size();
         EXPECT_EQ(settings.no_proxy, c.no_proxy);
     }
+}
+
+// Sets environment variables for one test and restores them afterwards.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(std::map<std::string, std::string> values) {
+        for (const auto& [name, value] : values) {
+            saved_[name] = process_env(name);
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) {
+                setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(Session, UpperCaseProxyVariablesAreHonouredAndNoProxyBypassesThem) {
+    qlt::testing::FakeTracker proxy;
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/api/x", qlt::testing::Reply::json("{}"));
+    const ScopedEnv env({{"http_proxy", ""}, {"all_proxy", ""}, {"no_proxy", ""}, {"NO_PROXY", ""},
+                         {"HTTP_PROXY", proxy.url()}});
+    Session session;
+    Request request;
+    request.url = target.url() + "/api/x";
+
+    static_cast<void>(session.send(request));
+    setenv("NO_PROXY", "127.0.0.1", 1);
+    static_cast<void>(session.send(request));
+
+    ASSERT_EQ(proxy.requests().size(), 1U);
+    EXPECT_EQ(proxy.requests().at(0).target, request.url);
+    EXPECT_EQ(target.requests().size(), 1U);
 }
 
 }  // namespace
