@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -144,10 +145,11 @@ void apply_grouping(std::vector<Issue>& issues, cli::ListGroupBy group_by) {
     });
 }
 
-void render_issues_table(Io& io, const std::vector<Issue>& issues) {
+void render_issues_table(Io& io, std::vector<Issue> issues) {
     presentation::Table table({"#", "ID", "Type", "Status", "Estimation", "Spent Time", "Sprint", "Assignee", "Title"});
     std::size_t position = 0;
-    for (const auto& issue : issues) {
+    for (auto& held : issues) {
+        const Issue issue = std::exchange(held, Issue{});
         table.add_row({
             std::to_string(++position),
             issue.idReadable,
@@ -164,10 +166,10 @@ void render_issues_table(Io& io, const std::vector<Issue>& issues) {
     io.out() << issues.size() << (issues.size() == 1 ? " issue" : " issues") << '\n';
 }
 
-Json flatten_issues_for_json(const std::vector<Issue>& issues, RawCustomFields raw_custom_fields) {
+Json flatten_issues_for_json(std::vector<Issue> issues, RawCustomFields raw_custom_fields) {
     Json rows = Json::array();
-    for (const auto& issue : issues) {
-        rows.push_back(flatten_issue(issue, raw_custom_fields));
+    for (auto& held : issues) {
+        rows.push_back(flatten_issue(std::exchange(held, Issue{}), raw_custom_fields));
     }
     return rows;
 }
@@ -182,12 +184,12 @@ void list(const quillet_config::Config& config, const cli::ListArgs& args, Io& i
     if (args.json) {
         const auto rows = quillet_client::with_context("serialize issues as JSON", [&] {
             return flatten_issues_for_json(
-                issues, args.custom_fields ? RawCustomFields::include : RawCustomFields::omit);
+                std::move(issues), args.custom_fields ? RawCustomFields::include : RawCustomFields::omit);
         });
         presentation::print_json(io, rows);
         return;
     }
-    render_issues_table(io, issues);
+    render_issues_table(io, std::move(issues));
 }
 
 void run(const cli::ListArgs& args, const Context& context) {

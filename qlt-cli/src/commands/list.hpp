@@ -30,8 +30,10 @@ void apply_grouping(std::vector<quillet_client::models::Issue>& issues, cli::Lis
 
 enum class RawCustomFields { omit, include };
 
-void render_issues_table(Io& io, const std::vector<quillet_client::models::Issue>& issues);
-[[nodiscard]] nlohmann::ordered_json flatten_issues_for_json(const std::vector<quillet_client::models::Issue>& issues,
+// Both take the issues over and let go of each one as soon as it is turned into output, so a
+// long listing is not held twice.
+void render_issues_table(Io& io, std::vector<quillet_client::models::Issue> issues);
+[[nodiscard]] nlohmann::ordered_json flatten_issues_for_json(std::vector<quillet_client::models::Issue> issues,
                                                              RawCustomFields raw_custom_fields);
 
 }  // namespace qlt::commands::list
