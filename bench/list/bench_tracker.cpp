@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_issues.hpp"
 #include "fake_tracker.hpp"
 
 namespace {
@@ -13,29 +14,6 @@ namespace {
 using qlt::testing::FakeTracker;
 using qlt::testing::RecordedRequest;
 using qlt::testing::Reply;
-
-std::string issue_json(int number) {
-    return fmt::format(
-        R"({{"$type":"Issue","id":"2-{0}","idReadable":"BENCH-{0}","summary":"Benchmark issue number {0} with a summary of ordinary length",)"
-        R"("customFields":[{{"$type":"SingleEnumIssueCustomField","name":"Type","value":{{"$type":"EnumBundleElement","name":"Task"}}}},)"
-        R"({{"$type":"StateIssueCustomField","name":"State","value":{{"$type":"StateBundleElement","name":"Open"}}}},)"
-        R"({{"$type":"PeriodIssueCustomField","name":"Estimation","value":{{"$type":"PeriodValue","presentation":"1d"}}}},)"
-        R"({{"$type":"PeriodIssueCustomField","name":"Spent time","value":null}},)"
-        R"({{"$type":"SingleUserIssueCustomField","name":"Assignee","value":{{"$type":"User","login":"bench","fullName":"Bench User"}}}}],)"
-        R"("assignee":{{"$type":"User","login":"bench","fullName":"Bench User"}}}})",
-        number);
-}
-
-std::string page_json(int total, int skip, int top) {
-    std::string body = "[";
-    for (int number = skip + 1; number <= std::min(total, skip + top); ++number) {
-        if (number != skip + 1) {
-            body += ',';
-        }
-        body += issue_json(number);
-    }
-    return body + "]";
-}
 
 int query_number(const std::string& target, const std::string& name, int fallback) {
     const auto at = target.find("&" + name + "=");
@@ -48,7 +26,7 @@ int main(int argc, char** argv) {
     const int total = argc > 1 ? std::atoi(argv[1]) : 10'000;
     FakeTracker tracker;
     tracker.answer("GET", "/api/issues", [total](const RecordedRequest& request) {
-        return Reply::json(page_json(total, query_number(request.target, "$skip", 0),
+        return Reply::json(bench::page_json(total, query_number(request.target, "$skip", 0),
                                      query_number(request.target, "$top", total)));
     });
     for (int number = 1; number <= total; ++number) {
