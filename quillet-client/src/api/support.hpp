@@ -4,8 +4,6 @@
 #include <string_view>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "quillet_client/api_error.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/client_error.hpp"
