@@ -12,7 +12,6 @@ namespace {
 using quillet_client::query::build_apply_sprint_command;
 using quillet_client::query::build_query;
 using quillet_client::query::Resolved;
-using quillet_client::query::trim_white_space;
 
 using Text = std::optional<std::string>;
 
@@ -75,14 +74,4 @@ TEST(BuildApplySprintCommand, BracesBothNamesUnchanged) {
     EXPECT_EQ(build_apply_sprint_command("Main Board", "2024 W1"), "Board {Main Board} {2024 W1}");
     EXPECT_EQ(build_apply_sprint_command("Main", "Sprint 5"), "Board {Main} {Sprint 5}");
 }
-
-TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceOnBothEnds) {
-    EXPECT_EQ(trim_white_space("  project: ABC \n"), "project: ABC");
-    EXPECT_EQ(trim_white_space("\u3000\u2003x y\u00A0\u2029"), "x y");
-    EXPECT_EQ(trim_white_space(" \t "), "");
-    EXPECT_EQ(trim_white_space(""), "");
-    EXPECT_EQ(trim_white_space("caf\xC3\xA9"), "caf\xC3\xA9");
-    EXPECT_EQ(trim_white_space("\xFF "), "\xFF");
-}
-
 }  // namespace

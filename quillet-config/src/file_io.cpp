@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "quillet_client/error.hpp"
-#include "quillet_config/text.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_config::file_io {
 
@@ -118,7 +118,7 @@ std::string read_text_file(const std::filesystem::path& path) {
         text.append(buffer, static_cast<std::size_t>(count));
     }
     ::close(fd);
-    if (!is_valid_utf8(text)) {
+    if (!quillet_client::text::is_valid_utf8(text)) {
         throw quillet_client::Error("stream did not contain valid UTF-8");
     }
     return text;

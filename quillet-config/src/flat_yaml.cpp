@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "quillet_client/error.hpp"
-#include "quillet_config/text.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_config::flat_yaml {
 
@@ -252,7 +252,7 @@ std::string single_quoted(std::string_view text) {
 }  // namespace
 
 std::string scalar(std::string_view text) {
-    if (!is_valid_utf8(text)) {
+    if (!quillet_client::text::is_valid_utf8(text)) {
         throw quillet_client::Error("value is not valid UTF-8");
     }
     if (can_be_plain(text)) {

@@ -5,7 +5,7 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/url.hpp"
 #include "quillet_config/instances.hpp"
-#include "quillet_config/text.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_config::instances {
 
@@ -79,12 +79,12 @@ std::string derive_instance_from_url(std::string_view url) {
 std::optional<std::string> resolve_instance_name(std::optional<std::string_view> flag,
                                                  std::optional<std::string_view> environment,
                                                  std::optional<std::string_view> pointer) {
-    if (environment && !is_valid_utf8(*environment)) {
+    if (environment && !quillet_client::text::is_valid_utf8(*environment)) {
         environment.reset();
     }
     for (const auto& candidate : {flag, environment, pointer}) {
         if (candidate) {
-            const std::string_view trimmed = trim_white_space(*candidate);
+            const std::string_view trimmed = quillet_client::text::trim_white_space(*candidate);
             if (!trimmed.empty()) {
                 return std::string(trimmed);
             }

@@ -10,7 +10,7 @@
 #include "flat_yaml.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/config.hpp"
-#include "quillet_config/text.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_config::instances {
 
@@ -22,7 +22,7 @@ constexpr std::string_view default_key = "default";
 
 // The instance name a store entry stands for, if it is an instance file.
 std::optional<std::string> instance_name_of(const std::string& file_name) {
-    if (!is_valid_utf8(file_name) || file_name.size() < file_prefix.size() + file_suffix.size() ||
+    if (!quillet_client::text::is_valid_utf8(file_name) || file_name.size() < file_prefix.size() + file_suffix.size() ||
         file_name.compare(0, file_prefix.size(), file_prefix) != 0 ||
         file_name.compare(file_name.size() - file_suffix.size(), file_suffix.size(), file_suffix) != 0) {
         return std::nullopt;
@@ -54,14 +54,14 @@ std::optional<std::string> Instances::read_default_pointer() const {
     }
     const std::string text =
         quillet_client::with_context("read " + display(path), [&] { return file_io::read_text_file(path); });
-    if (trim_white_space(text).empty()) {
+    if (quillet_client::text::trim_white_space(text).empty()) {
         return std::nullopt;
     }
     const auto values = quillet_client::with_context("parse " + display(path), [&] {
         return flat_yaml::read_mapping(text, "struct DefaultPointer", {std::string(default_key)});
     });
     const auto found = values.find(std::string(default_key));
-    const std::string_view name = found == values.end() ? std::string_view{} : trim_white_space(found->second);
+    const std::string_view name = found == values.end() ? std::string_view{} : quillet_client::text::trim_white_space(found->second);
     return name.empty() ? std::nullopt : std::optional<std::string>(name);
 }
 

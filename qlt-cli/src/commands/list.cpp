@@ -16,6 +16,7 @@
 #include "quillet_client/log.hpp"
 #include "quillet_client/output.hpp"
 #include "quillet_client/query.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::list {
@@ -29,7 +30,7 @@ constexpr std::uint32_t page_size = 100;
 
 std::string query_text(const quillet_config::Config& config, const cli::ListArgs& args) {
     if (args.query) {
-        const auto trimmed = quillet_client::query::trim_white_space(*args.query);
+        const auto trimmed = quillet_client::text::trim_white_space(*args.query);
         if (!trimmed.empty()) {
             return std::string(trimmed);
         }

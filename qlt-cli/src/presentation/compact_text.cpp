@@ -14,7 +14,7 @@ std::string collapse_white_space(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         const utf8::Character c = utf8::character_at(text, at);
         at += c.bytes.size();
-        if (utf8::is_white_space(c)) {
+        if (quillet_client::text::is_white_space(c.code_point)) {
             gap = !joined.empty();
             continue;
         }

@@ -19,8 +19,4 @@ enum class Resolved { exclude, include };
 // The tracker command that puts issues into a sprint: "Board {<board>} {<sprint>}".
 [[nodiscard]] std::string build_apply_sprint_command(std::string_view board, std::string_view sprint);
 
-// The text without leading and trailing Unicode white space. Never fails; malformed UTF-8
-// is never white space.
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
-
 }  // namespace quillet_client::query

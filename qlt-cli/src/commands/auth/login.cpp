@@ -9,7 +9,7 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/http.hpp"
 #include "quillet_config/instances.hpp"
-#include "quillet_config/text.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt::commands::auth::login {
 
@@ -105,7 +105,7 @@ std::string status_text(std::uint16_t status) { return fmt::format("{} {}", stat
 quillet_client::SecretString prompt_for_token() {
     const quillet_client::SecretString line =
         quillet_client::with_context("read token from stdin", [] { return read_hidden_line("API token: "); });
-    quillet_client::SecretString token(std::string(quillet_config::trim_white_space(line.expose())));
+    quillet_client::SecretString token(std::string(quillet_client::text::trim_white_space(line.expose())));
     if (token.empty()) {
         throw quillet_client::Error("token is empty");
     }
@@ -114,7 +114,7 @@ quillet_client::SecretString prompt_for_token() {
 
 std::string instance_name_for(const Context& context, const std::string& base_url) {
     if (context.instance) {
-        if (const auto name = quillet_config::trim_white_space(*context.instance); !name.empty()) {
+        if (const auto name = quillet_client::text::trim_white_space(*context.instance); !name.empty()) {
             return std::string(name);
         }
     }
@@ -152,7 +152,7 @@ std::string display_name(const Me& me) {
 }
 
 std::string normalize_base_url(std::string_view base_url) {
-    std::string_view trimmed = quillet_config::trim_white_space(base_url);
+    std::string_view trimmed = quillet_client::text::trim_white_space(base_url);
     while (!trimmed.empty() && trimmed.back() == '/') {
         trimmed.remove_suffix(1);
     }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "quillet_client/error.hpp"
-#include "quillet_config/text.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt::commands::auth {
 
@@ -128,7 +128,7 @@ quillet_client::SecretString read_line(int fd) {
         line += c;
     }
     quillet_client::SecretString secret(std::move(line));
-    if (!quillet_config::is_valid_utf8(secret.expose())) {
+    if (!quillet_client::text::is_valid_utf8(secret.expose())) {
         throw quillet_client::Error("stream did not contain valid UTF-8");
     }
     return secret;

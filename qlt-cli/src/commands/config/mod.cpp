@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "commands/config/config.hpp"
-#include "presentation/utf8.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt::commands::config {
 
@@ -22,7 +22,7 @@ std::string mask_token(const quillet_client::SecretString& token) {
     const std::string_view text = token.expose();
     std::vector<std::string_view> characters;
     for (std::size_t at = 0; at < text.size();) {
-        characters.push_back(presentation::utf8::character_at(text, at).bytes);
+        characters.push_back(quillet_client::text::character_at(text, at).bytes);
         at += characters.back().size();
     }
     if (characters.empty()) {
