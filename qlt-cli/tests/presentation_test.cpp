@@ -75,6 +75,24 @@ TEST(Table, LineBreakInsideACellStartsANewLineInTheCell) {
               "+-----+-------------+");
 }
 
+TEST(Table, ControlCharactersInACellNeitherBreakTheBordersNorReachTheTerminal) {
+    Table table({"KEY", "VALUE"});
+    table.add_row({"tab", "a\tb"});
+    table.add_row({"crlf", "first\r\nsecond\r"});
+    table.add_row({"esc", "\x1b[2Jx\x7f\u0085"});
+    EXPECT_EQ(table.render(),
+              "+------+---------+\n"
+              "| KEY  | VALUE   |\n"
+              "+================+\n"
+              "| tab  | a b     |\n"
+              "|------+---------|\n"
+              "| crlf | first   |\n"
+              "|      | second  |\n"
+              "|------+---------|\n"
+              "| esc  |  [2Jx   |\n"
+              "+------+---------+");
+}
+
 TEST(Table, WideCharactersTakeTwoColumns) {
     Table table({"NAME", "ID"});
     table.add_row({"日本語", "1"});

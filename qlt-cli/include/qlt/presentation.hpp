@@ -17,7 +17,7 @@ class Io;
 namespace qlt::presentation {
 
 // A table whose first row is the header. Cells are plain text; a line break inside a cell
-// starts a new line within the cell. Widths count display columns (wide characters are 2).
+// starts a new line within the cell, and any other control character shows as a space. Widths count display columns (wide characters are 2).
 class Table {
 public:
     explicit Table(std::vector<std::string> header);

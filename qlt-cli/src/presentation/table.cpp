@@ -30,6 +30,25 @@ constexpr Border border = border_from("||--+==+|-+||++++++");
 constexpr std::size_t padding = 1;
 std::size_t chrome_width(std::size_t columns) { return columns * (2 * padding + 1) + 1; }
 
+// A control character other than the line feed (a tab, a carriage return, an escape) has no
+// width of its own and would move the terminal's cursor: it is shown as one space, and a
+// carriage return before a line feed is dropped.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Character c = utf8::character_at(text, at);
+        at += c.bytes.size();
+        const bool control = (c.code_point >= 0 && c.code_point < 0x20) || (c.code_point >= 0x7f && c.code_point < 0xa0);
+        if (!control || c.code_point == '\n') {
+            out += c.bytes;
+        } else if (!(c.code_point == '\r' && at < text.size() && text[at] == '\n')) {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
 Lines split_lines(std::string_view text) {
     Lines lines;
     while (true) {
@@ -210,9 +229,18 @@ void append_row(Lines& out, const Row& row, const std::vector<std::size_t>& widt
 
 }  // namespace
 
-Table::Table(std::vector<std::string> header) : header_(std::move(header)) {}
+Table::Table(std::vector<std::string> header) : header_(std::move(header)) {
+    for (std::string& cell : header_) {
+        cell = printable(cell);
+    }
+}
 
-void Table::add_row(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+void Table::add_row(std::vector<std::string> cells) {
+    for (std::string& cell : cells) {
+        cell = printable(cell);
+    }
+    rows_.push_back(std::move(cells));
+}
 
 std::string Table::render(std::optional<std::size_t> width) const {
     std::size_t columns = header_.size();
