@@ -90,9 +90,10 @@ private:
             return;
         }
         if (depth_ == 0) {
-            // The whole document is one scalar: empty reads as an empty mapping.
+            // The whole document is one scalar: empty reads as an empty mapping. The text is
+            // left out of the message: a file holding only a token would otherwise show it.
             if (!value.empty()) {
-                fail_at(mark, fmt::format("invalid type: string \"{}\", expected {}", value, expected_));
+                fail_at(mark, fmt::format("invalid type: string, expected {}", expected_));
             }
             return;
         }

@@ -73,6 +73,17 @@ TEST(InstanceFile, LoadsPartialFilesAndReportsBrokenOnes) {
     EXPECT_EQ(Config::load_or_default(missing).url, "");
 }
 
+TEST(InstanceFile, AFileHoldingOnlyATokenFailsWithoutShowingIt) {
+    const ScopedStore store;
+    const auto path = store.root() / "c.yml";
+    store.write(path, "perm:c2VjcmV0.dG9rZW4=.abcdef\n");
+    const auto chain = failure_chain([&] { (void)Config::load(path); });
+    ASSERT_EQ(chain.size(), 2U);
+    EXPECT_EQ(chain[0], "parse " + path.string());
+    EXPECT_THAT(chain[1], StartsWith("invalid type: string, expected struct Config"));
+    EXPECT_THAT(chain[1], ::testing::Not(HasSubstr("c2VjcmV0")));
+}
+
 TEST(InstanceFile, RejectsFilesThatAreNotUtf8) {
     const ScopedStore store;
     const auto path = store.root() / "c.yml";

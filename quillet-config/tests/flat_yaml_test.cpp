@@ -96,7 +96,7 @@ TEST(YamlMapping, RejectsWhatIsNotOneFlatMapping) {
         {"# only a comment\n", "EOF while parsing a value"},
         {"url: a\n---\nurl: b\n", "more than one document"},
         {"- a\n- b\n", "invalid type: sequence, expected struct Test"},
-        {"just text\n", "invalid type: string \"just text\", expected struct Test"},
+        {"just text\n", "invalid type: string, expected struct Test"},
         {"url: a\nurl: b\n", "duplicate field `url`"},
         {"url: [a]\n", "invalid type: sequence, expected a string"},
         {"url: {a: b}\n", "invalid type: map, expected a string"},
