@@ -48,9 +48,14 @@ void dispatch(cli::Cli cli, Io& io) {
                    [&](C::Search& search) { search::run(search.args, context); },
                    [&](C::Completions& completions) { completions::run(completions.args, context); },
                    [&](C::Version& version) {
-                       const bool show = !version.command ||
-                                         std::holds_alternative<cli::VersionCommands::Show>(version.command->command);
-                       if (!show) not_available("version");
+                       if (version.command) {
+                           std::visit(Overloaded{
+                                          [](const cli::VersionCommands::Show&) {},
+                                          [](const cli::VersionCommands::Check&) { not_available("version check"); },
+                                          [](const cli::VersionCommands::Update&) { not_available("version update"); },
+                                      },
+                                      version.command->command);
+                       }
                        context.io.out() << "qlt " << cli::version_banner() << "\n";
                    },
                },
