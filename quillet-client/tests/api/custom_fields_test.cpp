@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -115,6 +116,39 @@ TEST_F(TypeDiscovery, DiscoveryFailuresGiveNothing) {
     tracker_.answer("GET", "/api/admin/projects/0-8/customFields",
                     Reply::json(R"([7,{"$type":"DateProjectCustomField","field":{"name":"X"}}])"));
     EXPECT_EQ(api::discover_issue_field_type(client_, "A-B-1", ""), std::nullopt);
+}
+
+TEST_F(TypeDiscovery, AMissingOrMistypedFieldNameCountsAsEmpty) {
+    tracker_.answer("GET", "/api/admin/projects", Reply::json(projects));
+    struct Case {
+        const char* entries;
+        const char* field;
+        std::optional<std::string> type;
+    };
+    for (const auto& c : {
+             Case{R"([{"$type":"DateProjectCustomField","field":{"name":"X"}},{"$type":"TextProjectCustomField"}])", "",
+                  "TextIssueCustomField"},
+             Case{R"([{"$type":"DateProjectCustomField","field":{"name":5}}])", "", "DateIssueCustomField"},
+             Case{R"([{"$type":"DateProjectCustomField","field":"Due"}])", "Due", std::nullopt},
+             Case{R"([{"$type":"CustomField","field":{"name":"Due"}}])", "Due", std::nullopt},
+         }) {
+        tracker_.queue("GET", "/api/admin/projects/0-7/customFields", Reply::json(c.entries));
+        EXPECT_EQ(api::discover_issue_field_type(client_, "ABC-1", c.field), c.type) << c.entries;
+    }
+}
+
+TEST_F(TypeDiscovery, DiscoveryTakesTheShortNameFromTheUnencodedId) {
+    tracker_.answer("GET", "/api/admin/projects", Reply::json(R"([{"id":"0 9","shortName":"A B"}])"));
+    tracker_.answer("GET", "/api/admin/projects/0 9/customFields",
+                    Reply::json(R"([{"$type":"StateMachineProjectCustomField","field":{"name":"State"}}])"));
+    tracker_.queue("POST", "/api/issues/A B-1", Reply::json("{}", 400));
+    tracker_.queue("POST", "/api/issues/A B-1", Reply::json("{}"));
+    api::update_state(client_, "A B-1", "Open");
+    const std::string path = "/api/issues/A%20B-1?fields=idReadable,customFields(name,value(name))";
+    EXPECT_THAT(targets(), ElementsAre("POST " + path,
+                                       std::string("GET /api/admin/projects?fields=") + std::string(api::PROJECT_FIELDS),
+                                       "GET /api/admin/projects/0%209/customFields?fields=$type,field(name)",
+                                       "POST " + path));
 }
 
 TEST(ProjectShortFromIssueId, TextBeforeTheLastHyphen) {
