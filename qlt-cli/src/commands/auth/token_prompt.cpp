@@ -73,10 +73,15 @@ public:
             fail("read the terminal settings", errno);
         }
         for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
+            ::sigaction(interrupting_signals[i], nullptr, &previous_[i]);
+            // A signal the process ignores (nohup, a background job) must not start ending it.
+            if (previous_[i].sa_handler == SIG_IGN) {
+                continue;
+            }
             struct sigaction action {};
             action.sa_handler = restore_and_reraise;
             sigemptyset(&action.sa_mask);
-            ::sigaction(interrupting_signals[i], &action, &previous_[i]);
+            ::sigaction(interrupting_signals[i], &action, nullptr);
         }
         echo_off_fd = fd;
         termios hidden = saved_settings;

@@ -25,13 +25,17 @@ bool echo_is_on(int terminal) {
 // A child process whose controlling terminal is a fresh pseudo-terminal, reading the token.
 class PromptingChild {
 public:
-    PromptingChild() {
+    // `ignored`: a signal the child ignores before it prompts, or 0.
+    explicit PromptingChild(int ignored = 0) {
         EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(master_);
             ::setsid();
             ::ioctl(slave_, TIOCSCTTY, 0);
+            if (ignored != 0) {
+                std::signal(ignored, SIG_IGN);
+            }
             try {
                 const auto token = read_hidden_line("Token: ");
                 ::_exit(token.expose() == "typed secret" ? 0 : 1);
@@ -93,6 +97,17 @@ TEST(HiddenPrompt, AnInterruptRestoresEchoBeforeTheProcessEnds) {
     const int status = child.wait();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(echo_is_on(child.terminal()));
+}
+
+TEST(HiddenPrompt, ASignalThatWasIgnoredStaysIgnored) {
+    const PromptingChild child(SIGHUP);
+    ASSERT_TRUE(child.wait_for_echo_off());
+    child.signal(SIGHUP);
+    child.type("typed secret\n");
+    const int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(echo_is_on(child.terminal()));
 }
 
