@@ -191,11 +191,13 @@ TEST(LoadActive, RefusesNamesThatWouldLeaveTheStore) {
         ASSERT_EQ(chain.size(), 1U) << name;
         EXPECT_THAT(chain[0], StartsWith("instance name ")) << name;
     }
+    // A missing file would fail too, so the message shows that the rule stopped it.
+    const auto refused = ElementsAre("instance name must start with a lowercase letter: '../x'");
     ScopedStore::set("QUILLET_INSTANCE", "../x");
-    EXPECT_THROW((void)Config::load_active(std::nullopt, std::nullopt), quillet_client::Error);
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }), refused);
     ScopedStore::set("QUILLET_INSTANCE", std::nullopt);
     store.write_in_store("config.yml", "default: ../x\n");
-    EXPECT_THROW((void)Config::load_active(std::nullopt, std::nullopt), quillet_client::Error);
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }), refused);
 }
 
 TEST(SaveTo, WritesTheFileThatLoadActiveReads) {
