@@ -136,6 +136,21 @@ TEST_F(IssueSearch, AnOverfullPageStillAdvancesByThePageSize) {
     EXPECT_THAT(pages[1].target, testing::EndsWith("&$top=2&$skip=2"));
 }
 
+TEST_F(IssueSearch, AFailedLaterPageDropsTheEarlierPages) {
+    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(1, 2)));
+    tracker_.queue("GET", "/api/issues", Reply::json(R"({"error":"denied"})", 403));
+    serve_sprints_for(1, 2);
+    try {
+        (void)api::fetch_issues_all(client_, "q", 2);
+        FAIL() << "expected ApiError";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.kind(), ApiError::Kind::client);
+        EXPECT_THAT(std::string(error.what()), testing::StartsWith("HTTP 403 from "));
+        EXPECT_THAT(std::string(error.what()), testing::HasSubstr("&$top=2&$skip=2: "));
+    }
+    EXPECT_EQ(tracker_.requests().size(), 4U);
+}
+
 TEST_F(IssueSearch, IssueSprintsAskForEveryMember) {
     tracker_.answer("GET", "/api/issues/A-1/sprints",
                     Reply::json(R"([{"id":"1","name":"S","isCurrent":true,"start":10,"finish":null,"archived":true}])"));
