@@ -186,6 +186,29 @@ TEST(JsonRecordRead, InvalidUtf8IsPositioned) {
                 HasSubstr("at line 2 column 9"));
 }
 
+TEST(JsonRecordRead, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    // Well within the limit: read whole, kept or skipped.
+    const auto kept = decode_json<std::vector<models::CustomField>>(
+        R"([{"name":"X","value":)" + nested(100) + "}]");
+    EXPECT_EQ(kept.at(0).value.dump(), nested(100));
+    EXPECT_EQ(decode_json<Issue>(R"({"idReadable":"A-1","junk":)" + nested(100) + "}").idReadable, "A-1");
+
+    const std::string deep = nested(100'000);
+    EXPECT_EQ(decode_failure<Issue>(R"({"idReadable":"A-1","junk":)" + deep + "}"),
+              "recursion limit exceeded at line 1 column 155");
+    EXPECT_THAT(decode_failure<std::vector<models::CustomField>>(R"([{"name":"X","value":)" + deep + "}]"),
+                HasSubstr("recursion limit exceeded at line 1"));
+    EXPECT_EQ(decode_failure<ordered_json>(deep), "recursion limit exceeded at line 1 column 129");
+
+    ordered_json value = ordered_json::array();
+    for (int level = 0; level < 1'000; ++level) {
+        value = ordered_json::array({std::move(value)});
+    }
+    const ordered_json issue = {{"idReadable", "A-1"}, {"customFields", {{{"name", "X"}, {"value", value}}}}};
+    EXPECT_EQ(value_failure<Issue>(issue), "recursion limit exceeded");
+}
+
 TEST(JsonRecordRead, GenericValuesFollowTheSameRulesWithoutPosition) {
     const auto value = ordered_json::parse(R"({"id":"1","name":"A","name":"B"})");
     EXPECT_EQ(decode_json_value<Sprint>(value).name, "B");  // the parser kept the last value

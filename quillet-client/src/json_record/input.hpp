@@ -7,6 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ private:
     Result (*call_)(void*, Args...);
 };
 
+// How deeply objects and arrays may nest in one value; deeper input is refused before the
+// reader, which recurses once per level, could run out of stack.
+inline constexpr std::size_t max_nesting = 128;
+
 class JsonInput {
 public:
     using MemberSink = FunctionRef<void(std::string_view key, JsonInput& value)>;
@@ -74,10 +79,22 @@ public:
 protected:
     [[nodiscard]] virtual DecodeError error(const std::string& message) const = 0;
 
-    JsonInput() = default;
+    // Containers around this value: 0 for the root.
+    [[nodiscard]] std::size_t depth() const { return depth_; }
+    // Call before opening this value as an object or array.
+    void check_nesting() {
+        if (depth_ >= max_nesting) {
+            fail("recursion limit exceeded");
+        }
+    }
+
+    explicit JsonInput(std::size_t depth) : depth_(depth) {}
     JsonInput(const JsonInput&) = default;
     JsonInput& operator=(const JsonInput&) = default;
     ~JsonInput() = default;
+
+private:
+    std::size_t depth_ = 0;
 };
 
 using RootReader = FunctionRef<void(JsonInput& root)>;

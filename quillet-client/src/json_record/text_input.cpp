@@ -136,8 +136,8 @@ class TextInput final : public JsonInput {
 public:
     static constexpr bool is_root = std::is_same_v<Node, od::document&>;
 
-    TextInput(const TextContext& context, Node node, std::size_t start)
-        : context_(context), node_(node), start_(start) {}
+    TextInput(const TextContext& context, Node node, std::size_t start, std::size_t depth)
+        : JsonInput(depth), context_(context), node_(node), start_(start) {}
 
     Kind kind() override {
         od::json_type type{};
@@ -201,6 +201,7 @@ public:
     }
 
     void read_members(MemberSink sink) override {
+        check_nesting();
         od::object object;
         check_container(node_.get_object().get(object));
         for (auto member : object) {
@@ -210,18 +211,19 @@ public:
             check(field.unescaped_key().get(key), context_.current_offset(start_),
                   "invalid string");
             od::value value = field.value();
-            TextInput<od::value> child(context_, value, offset_of_token(value));
+            TextInput<od::value> child(context_, value, offset_of_token(value), depth() + 1);
             sink(key, child);
         }
     }
 
     void read_elements(ElementSink sink) override {
+        check_nesting();
         od::array array;
         check_container(node_.get_array().get(array));
         for (auto element : array) {
             od::value value;
             check(std::move(element).get(value), context_.current_offset(start_));
-            TextInput<od::value> child(context_, value, offset_of_token(value));
+            TextInput<od::value> child(context_, value, offset_of_token(value), depth() + 1);
             sink(child);
         }
     }
@@ -320,7 +322,7 @@ void read_document(std::string_view original, RootReader read) {
     }
     const TextContext context{text, &document};
     try {
-        TextInput<od::document&> root(context, document, skip_whitespace(text, 0));
+        TextInput<od::document&> root(context, document, skip_whitespace(text, 0), 0);
         read(root);
         const std::size_t end = context.current_offset(text.size());
         if (end < text.size()) {

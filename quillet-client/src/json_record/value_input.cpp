@@ -10,7 +10,7 @@ namespace {
 
 class ValueInput final : public JsonInput {
 public:
-    explicit ValueInput(const nlohmann::ordered_json& value) : value_(value) {}
+    ValueInput(const nlohmann::ordered_json& value, std::size_t depth) : JsonInput(depth), value_(value) {}
 
     Kind kind() override {
         using Type = nlohmann::ordered_json::value_t;
@@ -59,15 +59,17 @@ public:
     void read_null() override {}
 
     void read_members(MemberSink sink) override {
+        check_nesting();
         for (auto it = value_.begin(); it != value_.end(); ++it) {
-            ValueInput child(it.value());
+            ValueInput child(it.value(), depth() + 1);
             sink(it.key(), child);
         }
     }
 
     void read_elements(ElementSink sink) override {
+        check_nesting();
         for (const auto& element : value_) {
-            ValueInput child(element);
+            ValueInput child(element, depth() + 1);
             sink(child);
         }
     }
@@ -83,7 +85,7 @@ private:
 }  // namespace
 
 void with_value_input(const nlohmann::ordered_json& value, RootReader read) {
-    ValueInput root(value);
+    ValueInput root(value, 0);
     read(root);
 }
 
