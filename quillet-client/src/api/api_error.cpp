@@ -3,31 +3,14 @@
 #include <fmt/format.h>
 
 #include "quillet_client/client_error.hpp"
+#include "quillet_client/log.hpp"
 
 namespace quillet_client::api {
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-                } else {
-                    out.push_back(c);
-                }
-        }
-    }
-    out.push_back('"');
-    return out;
-}
+// The same quoted, escaped form as the client error's debug form.
+std::string quoted(std::string_view text) { return log::text_field({}, text).value; }
 
 [[noreturn]] void throw_over(const std::exception_ptr& source, const auto& error) {
     if (!source) {

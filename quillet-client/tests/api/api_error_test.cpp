@@ -67,6 +67,8 @@ TEST(ApiError, DebugFormNamesTheVariantAndQuotesItsTexts) {
     EXPECT_EQ(ApiError::board_not_found("Te\"am").debug(), R"(BoardNotFound("Te\"am"))");
     EXPECT_EQ(ApiError::sprint_not_found("S 7", "Main").debug(), R"(SprintNotFound("S 7", "Main"))");
     EXPECT_EQ(ApiError::invalid("a\nb").debug(), R"(Invalid("a\nb"))");
+    // NUL, an invisible zero-width space and a stray byte are escaped, not written raw.
+    EXPECT_EQ(ApiError::invalid(std::string("a\0b\xE2\x80\x8B\xFF", 7)).debug(), R"(Invalid("a\0b\u{200b}\u{fffd}"))");
     const auto status = ClientError::status_error(404, "u", "b");
     EXPECT_EQ(ApiError::client(status).debug(), "Client(" + status.debug() + ")");
 }
