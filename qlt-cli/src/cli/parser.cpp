@@ -261,6 +261,61 @@ std::optional<std::string> unexpected_word(const Level& root, const std::vector<
     return std::nullopt;
 }
 
+bool takes_value(const Arg& arg) {
+    return !arg.positional && (arg.action == Action::set || arg.action == Action::append);
+}
+
+// The argument whose value is the next word when `word` is the last thing on its own: "--name"
+// without "=", or a cluster of short letters whose last letter takes a value ("-vq" in `list`).
+const Arg* wants_next_word(const Command& command, const std::string& word) {
+    if (word.size() < 2 || word[0] != '-') return nullptr;
+    if (word[1] == '-') {
+        if (word.find('=') != std::string::npos) return nullptr;
+        for (const Arg& arg : command.args) {
+            if (takes_value(arg) && "--" + arg.long_name == word) return &arg;
+        }
+        return nullptr;
+    }
+    for (std::size_t at = 1; at < word.size(); ++at) {
+        const auto arg = std::find_if(command.args.begin(), command.args.end(),
+                                      [&](const Arg& a) { return !a.positional && a.short_letter == word[at]; });
+        if (arg == command.args.end()) return nullptr;
+        if (takes_value(*arg)) return at + 1 == word.size() ? &*arg : nullptr;
+    }
+    return nullptr;
+}
+
+bool names_subcommand(const Command& command, const std::string& word) {
+    return command.name == word || std::find(command.aliases.begin(), command.aliases.end(), word) != command.aliases.end();
+}
+
+// CLI11 takes the next word as an option's value even when that word is an option itself, so
+// "--summary --dry-run" would set the summary; like an option at the end of the line, that is a
+// missing value. A value that begins with "-" is given joined to its option ("--name=-x").
+std::optional<std::string> missing_value(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string& word = tokens[i];
+        if (is_marked(word)) continue;
+        if (depth + 1 < path.size() && names_subcommand(*path[depth + 1]->command, word)) {
+            ++depth;
+            continue;
+        }
+        const Arg* arg = wants_next_word(*path[depth]->command, word);
+        if (arg == nullptr) continue;
+        if (i + 1 == tokens.size()) {
+            return "a value is required for '" + help::usage_form(*arg) + "' but none was supplied";
+        }
+        const std::string& next = tokens[i + 1];
+        if (!is_marked(next) && next.size() > 1 && next[0] == '-') {
+            return "a value is required for '" + help::usage_form(*arg) + "' but none was supplied; to pass '" +
+                   next + "' as the value, use '--" + arg->long_name + "=" + next + "'";
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
 // CLI11's own wording where it names arguments less plainly than their usage form.
 std::string failure_message(const CLI::ParseError& error, const Level& level) {
     std::vector<std::string> missing;
@@ -298,6 +353,9 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
         return {0, root.command->name + " " + root.command->version.value_or("") + "\n", {}};
+    }
+    if (const auto problem = missing_value(path, tokens)) {
+        return error_exit(*deepest.command, shown_path, *problem);
     }
     // CLI11 checks requirements before it complains about words nobody took; the words come first.
     if (const auto word = unexpected_word(root, tokens)) {
@@ -450,6 +508,9 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     }
 
     const auto path = selected_path(*root);
+    if (const auto problem = missing_value(path, tokens)) {
+        return error_exit(*path.back()->command, path_text(program, path), *problem);
+    }
     if (const auto word = negative_number_word(tokens)) {
         return error_exit(*path.back()->command, path_text(program, path),
                           "unexpected argument '" + *word + "' found; to pass it as a value, use '-- " + *word + "'");

@@ -268,6 +268,29 @@ TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
     EXPECT_EQ(joined_negative.args.minutes_per_day, -60);
 }
 
+TEST_F(ParserTest, AnOptionNeverTakesTheNextOptionAsItsValue) {
+    const std::vector<std::pair<Words, std::string>> cases = {
+        {{"issue", "update", "A-1", "--summary", "--dry-run"}, "'--summary <SUMMARY>'"},
+        {{"--config", "--quiet", "config", "show"}, "'--config <CONFIG>'"},
+        {{"config", "show", "--instance", "-v"}, "'--instance <INSTANCE>'"},
+        {{"list", "-q", "--json"}, "'--query <QUERY>'"},
+        {{"list", "-vq", "--json"}, "'--query <QUERY>'"},
+        {{"list", "--top", "-h"}, "'--top <TOP>'"},
+        {{"list", "--top"}, "'--top <TOP>'"},
+        {{"--instance"}, "'--instance <INSTANCE>'"},
+    };
+    for (const auto& [words, option] : cases) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, StartsWith("error: a value is required for " + option + " but none was supplied"));
+    }
+    // Joined to its option, or after the name of a command that does not take it, the word is a value.
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "--sprint=--json"}).command.value).args.sprint, "--json");
+    EXPECT_EQ(parsed({"-q", "list", "--json"}).quiet, true);
+    EXPECT_EQ(parsed({"--instance", "list", "list"}).instance, "list");
+}
+
 TEST_F(ParserTest, OnlyRepeatableOptionsCollectAndNoneSplitsAtCommas) {
     const auto history = testing::issue_sub<IssueCommands::History>(
         {"issue", "history", "A-1", "--category", "A,B", "--category", "C"});
