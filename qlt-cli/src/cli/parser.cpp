@@ -317,16 +317,28 @@ std::optional<std::string> missing_value(const std::vector<const Level*>& path, 
 }
 
 // CLI11's own wording where it names arguments less plainly than their usage form.
-std::string failure_message(const CLI::ParseError& error, const Level& level) {
-    std::vector<std::string> missing;
+// An option given twice at one level, the deepest level first: "qlt -q -q version" repeats the
+// root's --quiet.
+std::vector<std::string> repeated_options(const std::vector<const Level*>& path) {
     std::vector<std::string> repeated;
+    for (auto level = path.rbegin(); level != path.rend(); ++level) {
+        for (std::size_t i = 0; i < (*level)->options.size(); ++i) {
+            const Arg& arg = (*level)->command->args[i];
+            const bool single = arg.action == Action::set_true || (arg.action == Action::set && !arg.positional);
+            if (single && (*level)->options[i]->count() > 1) repeated.push_back(help::usage_form(arg));
+        }
+    }
+    return repeated;
+}
+
+std::string failure_message(const CLI::ParseError& error, const std::vector<const Level*>& path) {
+    const Level& level = *path.back();
+    std::vector<std::string> missing;
     for (std::size_t i = 0; i < level.options.size(); ++i) {
         const Arg& arg = level.command->args[i];
-        const CLI::Option& option = *level.options[i];
-        if (arg.required && option.count() == 0) missing.push_back(help::usage_form(arg));
-        const bool single = arg.action == Action::set_true || (arg.action == Action::set && !arg.positional);
-        if (single && option.count() > 1) repeated.push_back(help::usage_form(arg));
+        if (arg.required && level.options[i]->count() == 0) missing.push_back(help::usage_form(arg));
     }
+    const std::vector<std::string> repeated = repeated_options(path);
     const bool required_error = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr;
     if (required_error && !missing.empty()) {
         return "the following required arguments were not provided: " + joined(missing);
@@ -365,7 +377,7 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
                             deepest.command->help_when_empty && deepest.app->get_subcommands().empty() &&
                             got_no_argument(deepest, tokens);
     if (wants_help) return {usage_status, {}, help::render(*deepest.command, shown_path)};
-    return error_exit(*deepest.command, shown_path, failure_message(error, deepest));
+    return error_exit(*deepest.command, shown_path, failure_message(error, path));
 }
 
 Value value_of(const Arg& arg, const CLI::Option& option, const std::optional<std::string>& env) {

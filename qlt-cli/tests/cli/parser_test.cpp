@@ -192,6 +192,8 @@ TEST_F(ParserTest, HelpVersionAndUsageErrorsEndOnTheirStreamsWithTheirStatus) {
         {{"list", "--json", "--json"}, 2, "", "'--json' cannot be used multiple times"},
         {{"list", "--top", "1", "--top", "2"}, 2, "", "'--top <TOP>' cannot be used multiple times"},
         {{"work", "delete", "A-1", "7", "-y", "--yes"}, 2, "", "cannot be used multiple times"},
+        {{"-q", "-q", "version"}, 2, "", "error: the argument '--quiet' cannot be used multiple times"},
+        {{"--instance", "a", "--instance", "b", "list"}, 2, "", "'--instance <INSTANCE>' cannot be used multiple"},
         {{"list", "--top"}, 2, "", "--top"},
         {{"issue", "create", "--summary", "Fix"}, 2, "", "--project <PROJECT>"},
         {{"open"}, 2, "", "<ISSUE_ID>"},
