@@ -22,18 +22,29 @@ using ::testing::StartsWith;
 
 constexpr const char* me_path = "/api/users/me";
 
-// A loopback port that nothing listens on: bound once to pick it, then released.
-int closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+// A loopback port that refuses connections: bound but never listening, and held for the
+// object's life so no test running beside this one can start listening on it.
+class ClosedPort {
+public:
+    ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+    }
+    ~ClosedPort() { ::close(fd_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    [[nodiscard]] int port() const { return port_; }
+
+private:
+    int fd_;
+    int port_ = 0;
+};
 
 class AuthTest : public ::testing::Test {
 protected:
@@ -136,7 +147,8 @@ TEST_F(AuthTest, FailedChecksSaveNothing) {
 }
 
 TEST_F(AuthTest, UnreachableTrackerIsATransportFailure) {
-    const std::string url = "http://127.0.0.1:" + std::to_string(closed_port());
+    const ClosedPort closed;
+    const std::string url = "http://127.0.0.1:" + std::to_string(closed.port());
     const RunResult result = login({"--base-url", url, "--instance", "dev"}, "tok");
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.err, StartsWith("Error: GET " + url + "/api/users/me?fields=login,fullName\n\nCaused by:"));
