@@ -285,6 +285,16 @@ const Arg* wants_next_word(const Command& command, const std::string& word) {
     return nullptr;
 }
 
+// "--json=true": CLI11 lets a flag take its own value; a flag takes none.
+const Arg* flag_given_a_value(const Command& command, const std::string& word) {
+    const auto equals = word.find('=');
+    if (word.rfind("--", 0) != 0 || equals == std::string::npos) return nullptr;
+    for (const Arg& arg : command.args) {
+        if (!arg.positional && !takes_value(arg) && "--" + arg.long_name == word.substr(0, equals)) return &arg;
+    }
+    return nullptr;
+}
+
 bool names_subcommand(const Command& command, const std::string& word) {
     return command.name == word || std::find(command.aliases.begin(), command.aliases.end(), word) != command.aliases.end();
 }
@@ -292,7 +302,8 @@ bool names_subcommand(const Command& command, const std::string& word) {
 // CLI11 takes the next word as an option's value even when that word is an option itself, so
 // "--summary --dry-run" would set the summary; like an option at the end of the line, that is a
 // missing value. A value that begins with "-" is given joined to its option ("--name=-x").
-std::optional<std::string> missing_value(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
+// A flag joined to a value is refused as well.
+std::optional<std::string> value_problem(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
     std::size_t depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const std::string& word = tokens[i];
@@ -300,6 +311,10 @@ std::optional<std::string> missing_value(const std::vector<const Level*>& path, 
         if (depth + 1 < path.size() && names_subcommand(*path[depth + 1]->command, word)) {
             ++depth;
             continue;
+        }
+        if (const Arg* flag = flag_given_a_value(*path[depth]->command, word)) {
+            return "unexpected value '" + word.substr(word.find('=') + 1) + "' for '--" + flag->long_name +
+                   "' found; no more were expected";
         }
         const Arg* arg = wants_next_word(*path[depth]->command, word);
         if (arg == nullptr) continue;
@@ -366,7 +381,7 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
         return {0, root.command->name + " " + root.command->version.value_or("") + "\n", {}};
     }
-    if (const auto problem = missing_value(path, tokens)) {
+    if (const auto problem = value_problem(path, tokens)) {
         return error_exit(*deepest.command, shown_path, *problem);
     }
     // CLI11 checks requirements before it complains about words nobody took; the words come first.
@@ -520,7 +535,7 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     }
 
     const auto path = selected_path(*root);
-    if (const auto problem = missing_value(path, tokens)) {
+    if (const auto problem = value_problem(path, tokens)) {
         return error_exit(*path.back()->command, path_text(program, path), *problem);
     }
     if (const auto word = negative_number_word(tokens)) {
