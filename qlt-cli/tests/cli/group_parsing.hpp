@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -15,6 +16,21 @@
 namespace qlt::cli::testing {
 
 using Words = std::vector<std::string>;
+
+// The tree takes QUILLET_CONFIG and QUILLET_INSTANCE as fallbacks of the global options, and a
+// fallback value turns a bare group word into a missing sub-command; so that a developer's own
+// settings cannot change what a line parses to, the test program starts without them. Tests
+// that need a value set it themselves.
+class WithoutFallbackVariables : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ::unsetenv("QUILLET_CONFIG");
+        ::unsetenv("QUILLET_INSTANCE");
+    }
+};
+
+inline ::testing::Environment* const without_fallback_variables =
+    ::testing::AddGlobalTestEnvironment(new WithoutFallbackVariables);
 
 [[nodiscard]] inline std::vector<std::string> with_program(std::vector<std::string> words) {
     words.insert(words.begin(), "/usr/local/bin/qlt");
