@@ -89,7 +89,8 @@ TEST(ProcessRunner, RunsInTheGivenWorkingDirectory) {
 
 TEST(ProcessRunner, KillsAProgramThatOverrunsItsTimeLimit) {
     RunOptions options;
-    options.time_limit = std::chrono::milliseconds(300);
+    // Long enough for the shell to start and print on a loaded machine; the kill ends it either way.
+    options.time_limit = std::chrono::milliseconds(1000);
     const RunResult result = sh("echo started; sleep 30 & wait", options);
     EXPECT_TRUE(result.timed_out);
     EXPECT_EQ(result.out, "started\n");
