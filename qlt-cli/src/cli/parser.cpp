@@ -331,7 +331,6 @@ std::optional<std::string> value_problem(const std::vector<const Level*>& path, 
     return std::nullopt;
 }
 
-// CLI11's own wording where it names arguments less plainly than their usage form.
 // An option given twice at one level, the deepest level first: "qlt -q -q version" repeats the
 // root's --quiet.
 std::vector<std::string> repeated_options(const std::vector<const Level*>& path) {
@@ -346,6 +345,7 @@ std::vector<std::string> repeated_options(const std::vector<const Level*>& path)
     return repeated;
 }
 
+// CLI11's own wording where it names arguments less plainly than their usage form.
 std::string failure_message(const CLI::ParseError& error, const std::vector<const Level*>& path) {
     const Level& level = *path.back();
     std::vector<std::string> missing;
