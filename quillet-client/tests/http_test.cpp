@@ -84,5 +84,16 @@ TEST(Session, UpperCaseProxyVariablesAreHonouredAndNoProxyBypassesThem) {
     EXPECT_EQ(target.requests().size(), 1U);
 }
 
+TEST(Session, AProxyOfTheShellDoesNotStandBetweenTestsAndTheFakeTracker) {
+    const ScopedEnv env({{"http_proxy", "http://127.0.0.1:1"}, {"ALL_PROXY", "http://127.0.0.1:1"}});
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/api/x", qlt::testing::Reply::json("{}"));
+    Session session;
+    Request request;
+    request.url = target.url() + "/api/x";
+
+    EXPECT_EQ(session.send(request).status, 200);
+}
+
 }  // namespace
 }  // namespace quillet_client::http

@@ -11,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -78,6 +79,12 @@ RecordedRequest record(const httplib::Request& request) {
         recorded.parts.push_back({part.name, part.filename, part.content_type, part.content});
     }
     return recorded;
+}
+
+void clear_proxy_variables() {
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        ::unsetenv(name);
+    }
 }
 
 }  // namespace
@@ -193,6 +200,7 @@ struct FakeTracker::State {
 };
 
 FakeTracker::FakeTracker(int port) : state_(std::make_unique<State>()) {
+    clear_proxy_variables();
     State& state = *state_;
     state.server.set_keep_alive_max_count(100000);
     state.server.set_tcp_nodelay(true);

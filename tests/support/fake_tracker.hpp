@@ -55,6 +55,9 @@ using Responder = std::function<Reply(const RecordedRequest&)>;
 // Routes are (method, path without query). A request takes the next queued reply of its route;
 // when the queue is empty, the route's standing answer; without one, the default reply
 // (404 with a JSON error). Every request is logged.
+// Making one clears the proxy variables of this process, so that requests sent from it reach
+// the fake directly whatever proxy the developer's shell names; a test that wants a proxy sets
+// it afterwards.
 class FakeTracker {
 public:
     // Port 0 picks a free one.
