@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include "home_run.hpp"
@@ -18,10 +19,12 @@ protected:
         return run_qlt_in(home, args, extra);
     }
 
-    // A fake opener on PATH that writes each argument on a line of its own.
+    // A fake opener on PATH that writes each argument on a line of its own, and the mask of
+    // the signals it started with ignored.
     std::string path_with_fake_opener() const {
         const auto bin = home.root() / "bin";
-        StoreFiles::write(bin / "xdg-open", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+        StoreFiles::write(bin / "xdg-open", "#!/bin/sh\ngrep SigIgn /proc/self/status > \"" + ignored_signals().string() +
+                                                "\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
                                                 record().string() + ".part\"\nmv \"" + record().string() +
                                                 ".part\" \"" + record().string() + "\"\n");
         std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
@@ -29,6 +32,7 @@ protected:
     }
 
     std::filesystem::path record() const { return home.root() / "opened.txt"; }
+    std::filesystem::path ignored_signals() const { return home.root() / "sigign.txt"; }
 
     // The opener runs detached, so its record appears some time after qlt has returned.
     std::string wait_for_record() const {
@@ -66,6 +70,15 @@ TEST_F(OpenTest, BrowserGetsTheAddressAsOneArgument) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "https://t.example/issue/X-1;touch pwned $(id)\n");
     EXPECT_EQ(wait_for_record(), "https://t.example/issue/X-1;touch pwned $(id)\n");
+}
+
+TEST_F(OpenTest, TheOpenerDoesNotInheritTheIgnoredBrokenPipeSignal) {
+    files.add_instance("dev", "url: https://t.example\n");
+    ASSERT_EQ(qlt({"--instance", "dev", "open", "--browser", "X-1"}, {{"PATH", path_with_fake_opener()}}).status, 0);
+    ASSERT_FALSE(wait_for_record().empty());
+    const std::string line = StoreFiles::read(ignored_signals());  // "SigIgn:\t<hex mask>\n"
+    const unsigned long mask = std::stoul(line.substr(line.find_first_of("0123456789abcdef", 7)), nullptr, 16);
+    EXPECT_EQ(mask & (1UL << (SIGPIPE - 1)), 0UL) << line;
 }
 
 TEST_F(OpenTest, AMissingOpenerFailsBeforeAnythingIsPrinted) {

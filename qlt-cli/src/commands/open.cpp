@@ -1,5 +1,6 @@
 #include "commands/open.hpp"
 
+#include <signal.h>
 #include <spawn.h>
 
 #include <cstring>
@@ -37,9 +38,19 @@ void spawn_browser(const std::string& address) {
     std::string program = browser_opener;
     std::string argument = address;
     char* argv[] = {program.data(), argument.data(), nullptr};
+    // qlt itself ignores SIGPIPE; the opener and the browser it starts should not inherit that.
+    sigset_t restored;
+    sigemptyset(&restored);
+    sigaddset(&restored, SIGPIPE);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigdefault(&attributes, &restored);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
     // The child is let go: it is never waited for, and its status is never looked at.
-    if (const int error = ::posix_spawnp(&child, browser_opener, nullptr, nullptr, argv, environ); error != 0) {
+    const int error = ::posix_spawnp(&child, browser_opener, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
         fail_to_start(address, error);
     }
 }
