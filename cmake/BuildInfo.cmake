@@ -1,21 +1,14 @@
-# Build-time constants of the version text. string(TIMESTAMP) honours
-# SOURCE_DATE_EPOCH, so builds of one revision can be reproduced.
-string(TIMESTAMP QLT_BUILD_DATE "%Y-%m-%dT%H:%M:%SZ" UTC)
-
-set(QLT_SOURCE_REVISION "000000000000")
-find_package(Git QUIET)
-if(GIT_FOUND AND EXISTS "${CMAKE_SOURCE_DIR}/.git")
-  execute_process(
-    COMMAND "${GIT_EXECUTABLE}" rev-parse HEAD
-    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    OUTPUT_VARIABLE _qlt_rev
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET
-    RESULT_VARIABLE _qlt_rev_status)
-  if(_qlt_rev_status EQUAL 0 AND _qlt_rev MATCHES "^[0-9a-f]+$")
-    string(SUBSTRING "${_qlt_rev}" 0 12 QLT_SOURCE_REVISION)
-  endif()
-endif()
-
-configure_file("${CMAKE_SOURCE_DIR}/cmake/build_info.hpp.in"
-               "${CMAKE_BINARY_DIR}/generated/qlt/build_info.hpp" @ONLY)
+# The build-time constants of the version text live in a generated header that a step of
+# every build refreshes: it is rewritten (with a new build date) only when the source
+# revision, the version or the update address changed, so an unchanged tree rebuilds nothing.
+set(QLT_BUILD_INFO_HEADER "${CMAKE_BINARY_DIR}/generated/qlt/build_info.hpp")
+add_custom_target(qlt_build_info
+  COMMAND "${CMAKE_COMMAND}"
+          "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}"
+          "-DOUTPUT=${QLT_BUILD_INFO_HEADER}"
+          "-DPACKAGE_VERSION=${PROJECT_VERSION}"
+          "-DUPDATE_URL=${QUILLET_UPDATE_URL}"
+          -P "${CMAKE_SOURCE_DIR}/cmake/WriteBuildInfo.cmake"
+  BYPRODUCTS "${QLT_BUILD_INFO_HEADER}"
+  COMMENT "Checking the build information"
+  VERBATIM)
