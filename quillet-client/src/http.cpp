@@ -402,6 +402,8 @@ Response Session::send(const Request& request) {
     set_option(easy, CURLOPT_ERRORBUFFER, handle_->error_text.data());
     set_option(easy, CURLOPT_NOSIGNAL, 1L);
     set_option(easy, CURLOPT_URL, request.url.c_str());
+    // Ids travel in path segments; "." or ".." must not be folded into another address.
+    set_option(easy, CURLOPT_PATH_AS_IS, 1L);
     set_option(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     set_option(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set_option(easy, CURLOPT_FOLLOWLOCATION, 1L);

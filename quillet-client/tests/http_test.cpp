@@ -95,5 +95,20 @@ TEST(Session, AProxyOfTheShellDoesNotStandBetweenTestsAndTheFakeTracker) {
     EXPECT_EQ(session.send(request).status, 200);
 }
 
+// An id such as "." or ".." travels unencoded in a path segment; it must reach the tracker as
+// typed, not be folded into another resource's address.
+TEST(Session, DotSegmentsReachTheServerAsTyped) {
+    qlt::testing::FakeTracker target;
+    Session session;
+    for (const std::string path : {"/api/users/..?fields=id", "/api/issues/./comments"}) {
+        Request request;
+        request.url = target.url() + path;
+        static_cast<void>(session.send(request));
+    }
+    ASSERT_EQ(target.requests().size(), 2U);
+    EXPECT_EQ(target.requests().at(0).target, "/api/users/..?fields=id");
+    EXPECT_EQ(target.requests().at(1).target, "/api/issues/./comments");
+}
+
 }  // namespace
 }  // namespace quillet_client::http
