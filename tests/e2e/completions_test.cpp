@@ -74,7 +74,9 @@ TEST_F(CompletionsTest, BashCompletesCommandsOptionsAndChoices) {
                                "complete_line qlt list --group-by ''\n"
                                "complete_line qlt issue gantt --minutes\n"
                                "complete_line qlt -v issue create --sum\n"
-                               "complete_line qlt issue attachment ''\n";
+                               "complete_line qlt issue attachment ''\n"
+                               "complete_line qlt issue link ''\n"
+                               "complete_line qlt project vcs update P 1 --enabled ''\n";
     const RunResult result = shell("bash", {"--norc", "--noprofile", "-c", driver});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto lines = lines_of(result.out);
@@ -86,13 +88,15 @@ TEST_F(CompletionsTest, BashCompletesCommandsOptionsAndChoices) {
             answers.back().push_back(line);
         }
     }
-    ASSERT_GE(answers.size(), 6u);
+    ASSERT_GE(answers.size(), 8u);
     EXPECT_THAT(answers[0], ElementsAre("issue"));
     EXPECT_THAT(answers[1], ElementsAre("--json"));
     EXPECT_THAT(answers[2], ElementsAre("project", "none"));
     EXPECT_THAT(answers[3], ElementsAre("--minutes-per-day"));
     EXPECT_THAT(answers[4], ElementsAre("--summary"));
     EXPECT_THAT(answers[5], IsSupersetOf({"list", "add", "get", "remove", "help", "--dry-run", "--help"}));
+    EXPECT_THAT(answers[6], IsSupersetOf({"--type", "--json", "--dry-run"}));
+    EXPECT_THAT(answers[7], ElementsAre("true", "false"));
 }
 
 TEST_F(CompletionsTest, FishCompletesCommandsOptionsAndChoices) {
