@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qlt/presentation.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/issues.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"

@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/articles.hpp"
 #include "quillet_client/models/article.hpp"
 
 namespace quillet_client::api {

@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/attachments.hpp"
 #include "quillet_client/models/issue_detail.hpp"
 
 namespace quillet_client::api {

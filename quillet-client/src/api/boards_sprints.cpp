@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/boards_sprints.hpp"
 #include "quillet_client/models/agile.hpp"
 
 namespace quillet_client::api {

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/commands_comments_work.hpp"
 
 namespace quillet_client::api {
 

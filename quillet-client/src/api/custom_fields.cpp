@@ -4,7 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/custom_fields.hpp"
+#include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/project.hpp"
 #include "quillet_client/output.hpp"
 

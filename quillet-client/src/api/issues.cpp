@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/issues.hpp"
 #include "quillet_client/log.hpp"
 #include "quillet_client/models/issue.hpp"
 

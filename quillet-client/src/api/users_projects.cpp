@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "api/support.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/models/project.hpp"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "api_fixture.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/commands_comments_work.hpp"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <gmock/gmock.h>
 
 #include "api_fixture.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/custom_fields.hpp"
+#include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/project.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "api_fixture.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/issues.hpp"
 #include "quillet_client/models/issue.hpp"
 
 namespace {

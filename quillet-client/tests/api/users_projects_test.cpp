@@ -4,7 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "api_fixture.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/articles.hpp"
+#include "quillet_client/api/attachments.hpp"
+#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/vcs.hpp"
 #include "quillet_client/models.hpp"
 
 namespace {

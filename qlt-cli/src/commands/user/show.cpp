@@ -2,7 +2,7 @@
 
 #include "commands/user/user.hpp"
 #include "qlt/presentation.hpp"
-#include "quillet_client/api.hpp"
+#include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"

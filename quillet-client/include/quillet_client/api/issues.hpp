@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "quillet_client/api_error.hpp"
+
+namespace quillet_client {
+class Client;
+}
+
+namespace quillet_client::models {
+struct Issue;
+struct Sprint;
+}  // namespace quillet_client::models
+
+// Issue searches and an issue's sprints. Failures throw ApiError (client failures as the
+// client kind, unchanged).
+namespace quillet_client::api {
+
+using models::Issue;
+using models::Sprint;
+
+// Projection of every issue read by the listing and the search.
+inline constexpr std::string_view ISSUE_LIST_FIELDS =
+    "idReadable,summary,customFields(name,value(login,fullName,presentation,name)),assignee(fullName,login)";
+
+// One page of an issue search (`$top`/`$skip` sent only when given), each issue completed with
+// its sprints. A failed sprint request is logged as a warning and leaves that issue without.
+[[nodiscard]] std::vector<Issue> fetch_issues_page(const Client& client, std::string_view query,
+                                                   std::optional<std::uint32_t> top,
+                                                   std::optional<std::uint32_t> skip);
+// Every match of one plain request (no `$top`, no `$skip`), completed with sprints.
+[[nodiscard]] std::vector<Issue> fetch_issues(const Client& client, std::string_view query);
+// Pages of `page_size` until a short page; info events per page and at the end.
+[[nodiscard]] std::vector<Issue> fetch_issues_all(const Client& client, std::string_view query,
+                                                  std::uint32_t page_size);
+// Every sprint the issue belongs to, with all sprint members.
+[[nodiscard]] std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view issue_id);
+
+}  // namespace quillet_client::api

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet_client/api_error.hpp"
+
+namespace quillet_client {
+class Client;
+}
+
+namespace quillet_client::models {
+struct Project;
+struct User;
+}  // namespace quillet_client::models
+
+// Users and projects. Failures throw ApiError.
+namespace quillet_client::api {
+
+using models::Project;
+using models::User;
+
+inline constexpr std::string_view PROJECT_FIELDS =
+    "id,shortName,name,description,archived,leader(id,login,fullName,email,banned)";
+
+[[nodiscard]] User get_user_me(const Client& client);
+// Up to `top` users; the query is sent only when present and not empty.
+[[nodiscard]] std::vector<User> list_users(const Client& client, const std::optional<std::string>& query,
+                                           std::uint32_t top);
+[[nodiscard]] User get_user(const Client& client, std::string_view login);
+
+[[nodiscard]] std::vector<Project> list_projects(const Client& client);
+// Invalid "project '{}' not found" when no project has exactly that short name.
+[[nodiscard]] std::string resolve_project_id(const Client& client, std::string_view short_name);
+[[nodiscard]] Project get_project(const Client& client, std::string_view short_name);
+
+}  // namespace quillet_client::api
