@@ -94,6 +94,10 @@ struct UtcTime {
 
 }  // namespace
 
+std::string user_display_name(std::string_view login, std::string_view full_name) {
+    return full_name.empty() ? std::string(login) : fmt::format("{} ({})", login, full_name);
+}
+
 std::string author_name(const models::Author& author) {
     if (!author.fullName.empty()) {
         return author.fullName;

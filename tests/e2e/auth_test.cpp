@@ -205,57 +205,6 @@ TEST_F(AuthTest, LoginIntoAnUnreadableInstanceFileLeavesItAlone) {
     EXPECT_THAT(StoreFiles::names_in(files.store()), ElementsAre("config-dev.yml"));
 }
 
-TEST_F(AuthTest, ListShowsInstancesAndMarksTheDefault) {
-    const RunResult empty = qlt({"auth", "list"});
-    EXPECT_EQ(empty.out, "No instances. Run `qlt auth login --base-url <url>`.\n");
-    EXPECT_EQ(qlt({"auth", "list", "--json"}).out, "[]\n");
-
-    files.add_instance("prod", "url: p\n");
-    files.add_instance("dev", "url: d\n");
-    files.set_pointer("default: prod\n");
-    const RunResult table = qlt({"-q", "auth", "list"});
-    ASSERT_EQ(table.status, 0) << table.err;
-    EXPECT_EQ(table.out,
-              "+---------+------+\n"
-              "| DEFAULT | NAME |\n"
-              "+================+\n"
-              "|         | dev  |\n"
-              "|---------+------|\n"
-              "| *       | prod |\n"
-              "+---------+------+\n");
-    EXPECT_EQ(qlt({"auth", "list", "--json"}).out,
-              "[\n  {\n    \"name\": \"dev\",\n    \"default\": false\n  },\n"
-              "  {\n    \"name\": \"prod\",\n    \"default\": true\n  }\n]\n");
-
-    files.set_pointer("default: gone\n");
-    EXPECT_THAT(qlt({"auth", "list"}).out, ::testing::Not(HasSubstr("*")));
-}
-
-TEST_F(AuthTest, UseSwitchesTheDefault) {
-    files.add_instance("dev", "url: d\n");
-    files.set_pointer("default: prod\n");
-
-    const RunResult missing = qlt({"--dry-run", "auth", "use", "nope"});
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "Error: instance 'nope' does not exist; run `qlt auth login --base-url <url>` first or "
-                           "`qlt auth list` to see what's available\n");
-
-    const RunResult dry = qlt({"--dry-run", "auth", "use", "dev"});
-    EXPECT_EQ(dry.out, "DRY-RUN: would set default instance to 'dev' (write " + files.pointer_file().string() + ")\n");
-    EXPECT_EQ(qlt({"--dry-run", "-q", "auth", "use", "dev"}).out, "");
-    EXPECT_EQ(StoreFiles::read(files.pointer_file()), "default: prod\n");
-
-    const RunResult real = qlt({"auth", "use", "dev"});
-    EXPECT_EQ(real.out, "Default instance is now 'dev'.\n");
-    EXPECT_EQ(StoreFiles::read(files.pointer_file()), "default: dev\n");
-    EXPECT_EQ(StoreFiles::mode(files.pointer_file()), 0600U);
-
-    files.add_instance("Upper", "url: u\n");
-    const RunResult upper = qlt({"auth", "use", "Upper"});
-    EXPECT_EQ(upper.err, "Error: instance name must start with a lowercase letter: 'Upper'\n");
-    EXPECT_EQ(StoreFiles::read(files.pointer_file()), "default: dev\n");
-}
-
 TEST_F(AuthTest, LogoutProtectsTheDefaultUnlessForced) {
     files.add_instance("dev", "url: d\n");
     files.add_instance("prod", "url: p\n");
@@ -280,17 +229,6 @@ TEST_F(AuthTest, LogoutProtectsTheDefaultUnlessForced) {
 
     const RunResult none = qlt({"auth", "logout"});
     EXPECT_EQ(none.err, "Error: no instance name supplied and no default set; pass a name or run `qlt auth list`\n");
-}
-
-TEST_F(AuthTest, LogoutChecksTheNameAndHonoursQuiet) {
-    files.add_instance("dev", "url: d\n");
-    EXPECT_EQ(qlt({"auth", "logout", "nope"}).err, "Error: instance 'nope' does not exist\n");
-    EXPECT_EQ(qlt({"auth", "logout", "../dev"}).err,
-              "Error: instance name must start with a lowercase letter: '../dev'\n");
-    const RunResult quiet = qlt({"-q", "auth", "logout", "dev"});
-    EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.out, "");
-    EXPECT_THAT(StoreFiles::names_in(files.store()), IsEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/overloaded.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
@@ -14,12 +15,14 @@ constexpr std::string_view boards_path = "/api/agiles?fields=id,name";
 }
 
 void run(const cli::BoardCommands& command, const Context& context) {
-    const auto loaded = quillet_config::Config::load_active(context.config_path, context.instance);
-    std::visit([&](const cli::BoardCommands::List& list_command) { list(loaded.first, list_command.args, context.io); },
+    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    std::visit(Overloaded{
+                   [&](const cli::BoardCommands::List& list_command) { list(config, list_command.args, context); },
+               },
                command.command);
 }
 
-void list(const quillet_config::Config& config, const cli::BoardListArgs& args, Io& io) {
+void list(const quillet_config::Config& config, const cli::BoardListArgs& args, const Context& context) {
     const quillet_client::Client client = config.client();
     const auto boards = quillet_client::with_context("fetch agile boards", [&] {
         return client.get_json<std::vector<quillet_client::models::AgileBoard>>(boards_path);
@@ -27,10 +30,10 @@ void list(const quillet_config::Config& config, const cli::BoardListArgs& args, 
     if (args.json) {
         const auto json = quillet_client::with_context("serialize boards as JSON",
                                                        [&] { return quillet_client::to_json(boards); });
-        presentation::print_json(io, json);
+        presentation::print_json(context.io, json);
         return;
     }
-    render_boards_table(io, boards);
+    render_boards_table(context.io, boards);
 }
 
 void render_boards_table(Io& io, const std::vector<quillet_client::models::AgileBoard>& boards) {

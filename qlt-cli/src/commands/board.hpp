@@ -13,11 +13,11 @@ struct Config;
 // `board list`: the tracker's agile boards, as a table or JSON.
 namespace qlt::commands::board {
 
-// Loads the active configuration and runs the sub-command; loading errors pass unchanged.
+// Loads the active configuration once and runs the sub-command; loading errors pass unchanged.
 void run(const cli::BoardCommands& command, const Context& context);
 
 // Reads the boards with one request. Throws "fetch agile boards" over the client's error.
-void list(const quillet_config::Config& config, const cli::BoardListArgs& args, Io& io);
+void list(const quillet_config::Config& config, const cli::BoardListArgs& args, const Context& context);
 
 // "BOARD NAME" and "ID" columns, one row per board in the order given.
 void render_boards_table(Io& io, const std::vector<quillet_client::models::AgileBoard>& boards);

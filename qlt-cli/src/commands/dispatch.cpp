@@ -9,6 +9,7 @@
 #include "commands/context.hpp"
 #include "commands/list.hpp"
 #include "commands/open.hpp"
+#include "commands/overloaded.hpp"
 #include "commands/search.hpp"
 #include "commands/user/user.hpp"
 #include "quillet_client/error.hpp"
@@ -17,21 +18,16 @@ namespace qlt::commands {
 
 namespace {
 
-template <class... Arms>
-struct Overloaded : Arms... {
-    using Arms::operator()...;
-};
-template <class... Arms>
-Overloaded(Arms...) -> Overloaded<Arms...>;
-
 [[noreturn]] void not_available(std::string_view command) {
     throw quillet_client::Error("the `" + std::string(command) + "` command is not available in this build");
 }
 
 }  // namespace
 
-void dispatch(cli::Cli cli, Io& io) {
-    const Context context{io, std::move(cli.config), std::move(cli.instance)};
+void dispatch(cli::Cli cli, Io& io) { dispatch(std::move(cli), io, wall_clock); }
+
+void dispatch(cli::Cli cli, Io& io, Clock now) {
+    const Context context{io, std::move(cli.config), std::move(cli.instance), std::move(now)};
     using C = cli::Commands;
     std::visit(Overloaded{
                    [&](C::Auth& auth) { auth::run(auth.command, context); },

@@ -16,6 +16,9 @@
 
 namespace quillet_client::output {
 
+// "login (Full Name)", or the login alone when the full name is empty.
+[[nodiscard]] std::string user_display_name(std::string_view login, std::string_view full_name);
+
 // `fullName`, else `login`, else "unknown".
 [[nodiscard]] std::string author_name(const models::Author& author);
 

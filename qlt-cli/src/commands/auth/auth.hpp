@@ -13,15 +13,14 @@
 // The `auth` group: log in, list, switch and remove instances, verify the active token.
 namespace qlt::commands::auth {
 
+// Runs the sub-command. The group loads no configuration: `login` builds one, `list`, `use`
+// and `logout` work on the instance store, and `verify` loads the active one itself.
 void run(const cli::AuthCommands& command, const Context& context);
 
 namespace login {
 
 // The user the token check returned.
 using Me = quillet_client::models::Me;
-
-// "login (Full Name)", or the login alone when the full name is absent or empty.
-[[nodiscard]] std::string display_name(const Me& me);
 
 // Without surrounding white space and without trailing "/" characters.
 [[nodiscard]] std::string normalize_base_url(std::string_view base_url);

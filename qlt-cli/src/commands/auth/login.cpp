@@ -8,6 +8,7 @@
 #include "commands/auth/token_prompt.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/http.hpp"
+#include "quillet_client/output.hpp"
 #include "quillet_config/instances.hpp"
 #include "quillet_client/text.hpp"
 
@@ -144,13 +145,6 @@ void save(const Target& target) {
 
 }  // namespace
 
-std::string display_name(const Me& me) {
-    if (me.fullName && !me.fullName->empty()) {
-        return fmt::format("{} ({})", me.login, *me.fullName);
-    }
-    return me.login;
-}
-
 std::string normalize_base_url(std::string_view base_url) {
     std::string_view trimmed = quillet_client::text::trim_white_space(base_url);
     while (!trimmed.empty() && trimmed.back() == '/') {
@@ -200,7 +194,7 @@ void run(const cli::AuthLoginArgs& args, const Context& context) {
     save(target);
 
     std::ostream& out = context.io.out();
-    out << "Authenticated as " << display_name(me) << " on " << base_url << '\n';
+    out << "Authenticated as " << quillet_client::output::user_display_name(me.login, me.fullName.value_or("")) << " on " << base_url << '\n';
     out << "Saved credentials to " << target.source.label() << '\n';
     if (target.sets_default) {
         out << "Set default instance to '" << std::get<ConfigSource::Instance>(target.source.value).name << "'\n";

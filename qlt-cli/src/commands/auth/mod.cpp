@@ -2,22 +2,20 @@
 
 #include "commands/auth/auth.hpp"
 #include "commands/auth/verify.hpp"
+#include "commands/overloaded.hpp"
 
 namespace qlt::commands::auth {
 
 void run(const cli::AuthCommands& command, const Context& context) {
     using C = cli::AuthCommands;
-    if (const auto* login = std::get_if<C::Login>(&command.command)) {
-        login::run(login->args, context);
-    } else if (const auto* list = std::get_if<C::List>(&command.command)) {
-        list::run(list->args, context);
-    } else if (const auto* use = std::get_if<C::Use>(&command.command)) {
-        use_cmd::run(use->args, context);
-    } else if (const auto* logout = std::get_if<C::Logout>(&command.command)) {
-        logout::run(logout->args, context);
-    } else {
-        verify::run(std::get<C::Verify>(command.command).args, context);
-    }
+    std::visit(Overloaded{
+                   [&](const C::Login& login) { login::run(login.args, context); },
+                   [&](const C::List& list) { list::run(list.args, context); },
+                   [&](const C::Use& use) { use_cmd::run(use.args, context); },
+                   [&](const C::Logout& logout) { logout::run(logout.args, context); },
+                   [&](const C::Verify& verify) { verify::run(verify.args, context); },
+               },
+               command.command);
 }
 
 }  // namespace qlt::commands::auth

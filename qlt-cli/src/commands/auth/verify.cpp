@@ -9,17 +9,10 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_client/output.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::auth::verify {
-
-namespace {
-
-std::string display_name(const quillet_client::models::User& user) {
-    return user.fullName.empty() ? user.login : fmt::format("{} ({})", user.login, user.fullName);
-}
-
-}  // namespace
 
 void run(const cli::AuthVerifyArgs& args, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
@@ -34,7 +27,7 @@ void run(const cli::AuthVerifyArgs& args, const Context& context) {
         presentation::print_json(context.io, result);
         return;
     }
-    presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).", display_name(user),
+    presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).", quillet_client::output::user_display_name(user.login, user.fullName),
                                                        config.url, source.label()));
 }
 

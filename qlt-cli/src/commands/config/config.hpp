@@ -1,17 +1,17 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "commands/context.hpp"
 #include "qlt/cli/config.hpp"
 #include "quillet_client/secret.hpp"
 #include "quillet_config/config.hpp"
 
-// The `config` group: show, change and view the active configuration.
+// The `config` group: show, change and view the active configuration. No client is made.
 namespace qlt::commands::config {
 
-// Loads the active configuration, then runs the sub-command on it.
+// Loads the active configuration once, then runs the sub-command on it; loading errors pass
+// unchanged.
 void run(const cli::ConfigCommands& command, const Context& context);
 
 // The token as it may be shown: its first four characters, "..." and its last four when it
@@ -23,9 +23,10 @@ void run(const quillet_config::Config& config, const Context& context);
 }
 
 namespace set {
-// Throws the unknown-key error before anything is saved, or the save's errors.
-void run(const cli::ConfigSetArgs& args, quillet_config::Config& config, const quillet_config::ConfigSource& source,
-         const Context& context);
+// Saves to where the configuration came from, so it takes the source too. Throws the
+// unknown-key error before anything is saved, or the save's errors.
+void run(const quillet_config::Config& config, const quillet_config::ConfigSource& source,
+         const cli::ConfigSetArgs& args, const Context& context);
 }
 
 namespace view {

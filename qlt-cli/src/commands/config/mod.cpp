@@ -2,20 +2,20 @@
 #include <vector>
 
 #include "commands/config/config.hpp"
+#include "commands/overloaded.hpp"
 #include "quillet_client/text.hpp"
 
 namespace qlt::commands::config {
 
 void run(const cli::ConfigCommands& command, const Context& context) {
-    auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
     using C = cli::ConfigCommands;
-    if (const auto* set = std::get_if<C::Set>(&command.command)) {
-        set::run(set->args, config, source, context);
-    } else if (std::holds_alternative<C::View>(command.command)) {
-        view::run(config, context);
-    } else {
-        show::run(config, context);
-    }
+    std::visit(Overloaded{
+                   [&](const C::Set& set) { set::run(config, source, set.args, context); },
+                   [&](const C::View&) { view::run(config, context); },
+                   [&](const C::Show&) { show::run(config, context); },
+               },
+               command.command);
 }
 
 std::string mask_token(const quillet_client::SecretString& token) {

@@ -4,10 +4,11 @@
 
 namespace qlt::commands::config::set {
 
-void run(const cli::ConfigSetArgs& args, quillet_config::Config& config, const quillet_config::ConfigSource& source,
-         const Context& context) {
-    config.set_value(args.key, args.value);
-    config.save_to(source);
+void run(const quillet_config::Config& config, const quillet_config::ConfigSource& source,
+         const cli::ConfigSetArgs& args, const Context& context) {
+    quillet_config::Config changed = config;
+    changed.set_value(args.key, args.value);
+    changed.save_to(source);
     context.io.out() << "Set " << args.key << " in " << source.label() << '\n';
 }
 

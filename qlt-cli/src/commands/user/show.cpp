@@ -3,21 +3,24 @@
 #include "commands/user/user.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_config/config.hpp"
 
 namespace qlt::commands::user {
 
-void show(const quillet_client::Client& client, const cli::UserShowArgs& args, Io& io) {
+void show(const quillet_config::Config& config, const cli::UserShowArgs& args, const Context& context) {
+    const auto client = config.client();
     const auto user = quillet_client::with_context(fmt::format("get user {}", args.login), [&] {
         return quillet_client::api::get_user(client, args.login);
     });
     if (args.json) {
-        presentation::print_json(io, quillet_client::to_json(user));
+        presentation::print_json(context.io, quillet_client::to_json(user));
         return;
     }
-    io.out() << fmt::format("login:     {}\nfull name: {}\nemail:     {}\nbanned:    {}\nid:        {}\n",
+    context.io.out() << fmt::format("login:     {}\nfull name: {}\nemail:     {}\nbanned:    {}\nid:        {}\n",
                             user.login, user.fullName, user.email, user.banned, user.id);
 }
 

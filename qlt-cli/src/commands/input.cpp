@@ -1,0 +1,71 @@
+#include "commands/input.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <sstream>
+
+#include "quillet_client/error.hpp"
+#include "quillet_client/text.hpp"
+
+namespace qlt::commands {
+
+namespace {
+
+constexpr std::string_view not_utf8 = "stream did not contain valid UTF-8";
+
+void require_utf8(std::string_view text) {
+    if (!quillet_client::text::is_valid_utf8(text)) {
+        throw quillet_client::Error(std::string(not_utf8));
+    }
+}
+
+}  // namespace
+
+std::string read_stdin_text(Io& io) {
+    std::ostringstream text;
+    text << io.in().rdbuf();
+    if (io.in().bad()) {
+        throw quillet_client::Error("standard input could not be read");
+    }
+    std::string read = std::move(text).str();
+    require_utf8(read);
+    return read;
+}
+
+std::string read_file_bytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!file.bad()) {
+            return bytes;
+        }
+    }
+    throw quillet_client::Error(fmt::format("{}: {}", path.string(), std::strerror(errno)));
+}
+
+std::string read_file_text(const std::filesystem::path& path) {
+    std::string text = read_file_bytes(path);
+    require_utf8(text);
+    return text;
+}
+
+std::optional<std::string> read_text_arg(Io& io, std::optional<std::string> inline_text,
+                                         const std::optional<std::string>& file) {
+    if (!file) {
+        return inline_text;
+    }
+    if (*file == "-") {
+        return quillet_client::with_context("read body from stdin", [&] { return read_stdin_text(io); });
+    }
+    std::string bytes =
+        quillet_client::with_context(fmt::format("read body file '{}'", *file), [&] { return read_file_bytes(*file); });
+    quillet_client::with_context(fmt::format("body file '{}' is not valid UTF-8", *file), [&] { require_utf8(bytes); });
+    return bytes;
+}
+
+}  // namespace qlt::commands

@@ -1,0 +1,57 @@
+#include "commands/confirm.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "commands/fixture.hpp"
+#include "qlt/io.hpp"
+#include "qlt/error_report.hpp"
+
+namespace qlt::commands {
+namespace {
+
+using testing::RunFlags;
+
+TEST(Confirm, OnlyYOrYesGoesOn) {
+    struct Case {
+        const char* input;
+        bool yes;
+    };
+    for (const auto& c : {Case{"y\n", true}, Case{"Y", true}, Case{"  yes \t\n", true}, Case{"YES\r\n", true},
+                          Case{"\u00a0y\u00a0\n", true}, Case{"ye\n", false}, Case{"n\n", false}, Case{"\n", false},
+                          Case{"", false}, Case{"yes please\n", false}, Case{"\ny\n", false}}) {
+        TestIo io(c.input);
+        EXPECT_EQ(confirm(io.io(), "Delete issue A-1? [y/N] ", Confirm::ask), c.yes) << '"' << c.input << '"';
+        EXPECT_EQ(io.out(), "Delete issue A-1? [y/N] ");
+    }
+}
+
+TEST(Confirm, AsksNothingUnderYesOrDryRun) {
+    TestIo yes("n\n");
+    EXPECT_TRUE(confirm(yes.io(), "Delete? [y/N] ", Confirm::skip));
+    const RunFlags flags(true, true);
+    TestIo dry("n\n");
+    EXPECT_TRUE(confirm(dry.io(), "Delete? [y/N] ", Confirm::ask));
+    EXPECT_EQ(yes.out() + dry.out(), "");
+}
+
+TEST(Confirm, QuietStillAsks) {
+    const RunFlags flags(true, false);
+    TestIo io("y\n");
+    EXPECT_TRUE(confirm(io.io(), "Delete? [y/N] ", Confirm::ask));
+    EXPECT_EQ(io.out(), "Delete? [y/N] ");
+}
+
+TEST(Confirm, AnUnreadableInputIsAnError) {
+    TestIo io;
+    io.io().in().setstate(std::ios::badbit);
+    try {
+        (void)confirm(io.io(), "Delete? [y/N] ", Confirm::ask);
+        FAIL() << "no error";
+    } catch (const std::exception& error) {
+        EXPECT_THAT(format_error_report(error), ::testing::StartsWith("Error: read confirmation from stdin\n"));
+    }
+}
+
+}  // namespace
+}  // namespace qlt::commands
