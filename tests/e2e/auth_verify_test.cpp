@@ -9,9 +9,9 @@ namespace {
 
 constexpr const char* kes = R"({"id":"1-2","login":"k7","fullName":"Kes Trel","email":"k@x.org","banned":false})";
 
-class AuthVerify : public TrackerSession {};
+class AuthVerifyBinary : public TrackerSession {};
 
-TEST_F(AuthVerify, NamesTheUserTheUrlAndTheSource) {
+TEST_F(AuthVerifyBinary, NamesTheUserTheUrlAndTheSource) {
     tracker.answer("GET", "/api/users/me", Reply::json(kes));
     const auto result = qlt({"auth", "verify"});
     ASSERT_EQ(result.status, 0) << result.err;
