@@ -170,6 +170,9 @@ struct Reply {
     std::vector<Header> headers;
     bool final_headers_complete = false;
     std::string body;
+    std::optional<std::size_t> max_body;
+    bool body_too_large = false;
+    std::string refused_address;  // set when the reach rule stopped the request
 };
 
 bool is_followed_redirect(long status, const std::vector<Header>& headers) {
@@ -204,8 +207,29 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<Reply*>(user)->body.append(data, size * count);
+    auto& reply = *static_cast<Reply*>(user);
+    if (reply.max_body && size * count > *reply.max_body - reply.body.size()) {
+        reply.body_too_large = true;
+        return 0;
+    }
+    reply.body.append(data, size * count);
     return size * count;
+}
+
+// Runs once a connection stands, before each request is sent: the first and every redirect.
+int on_connected(void* user, char*, char*, int, int) {
+    auto& reply = *static_cast<Reply*>(user);
+    char* address = nullptr;
+    curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
+    const std::string target = address != nullptr ? address : "";
+    try {
+        if (url::is_secure_or_loopback(url::parse(target))) {
+            return CURL_PREREQFUNC_OK;
+        }
+    } catch (const Error&) {
+    }
+    reply.refused_address = target;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 std::string scheme_of(std::string_view address) {
@@ -420,6 +444,14 @@ Response Session::send(const Request& request) {
         // The view is of the secret's own NUL-terminated buffer, so no unwiped copy is made here.
         set_option(easy, CURLOPT_XOAUTH2_BEARER, request.bearer_token->expose().data());
     }
+    if (request.reach == Reach::secure_only) {
+        set_option(easy, CURLOPT_PREREQFUNCTION, on_connected);
+        set_option(easy, CURLOPT_PREREQDATA, &reply);
+    }
+    if (request.max_body) {
+        reply.max_body = request.max_body;
+        set_option(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body));
+    }
     apply_method(easy, request.method, body);
     apply_limits(easy, request.limits);
     apply_proxy(easy, request.url);
@@ -429,6 +461,13 @@ Response Session::send(const Request& request) {
         curl_easy_setopt(easy, CURLOPT_XOAUTH2_BEARER, nullptr);
     }
 
+    if (!reply.refused_address.empty()) {
+        throw TransportError("refused " + reply.refused_address +
+                             ": only https, or plain http to a loopback address, is allowed here");
+    }
+    if (reply.body_too_large || result == CURLE_FILESIZE_EXCEEDED) {
+        throw TransportError("the reply is larger than the limit of " + std::to_string(*request.max_body) + " bytes");
+    }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const std::string failure = result == CURLE_OK ? std::string()

@@ -11,6 +11,19 @@ std::string ParsedUrl::origin() const {
     return port ? fmt::format("{}://{}:{}", scheme, host->text, *port) : fmt::format("{}://{}", scheme, host->text);
 }
 
+bool is_loopback(const Host& host) {
+    switch (host.kind) {
+        case HostKind::ipv4: return host.text.starts_with("127.");
+        case HostKind::ipv6: return host.text == "[::1]";
+        case HostKind::domain: return host.text == "localhost";
+    }
+    return false;
+}
+
+bool is_secure_or_loopback(const ParsedUrl& address) {
+    return address.host && (address.scheme == "https" || (address.scheme == "http" && is_loopback(*address.host)));
+}
+
 std::optional<std::string> origin_of(std::string_view text) {
     try {
         std::string origin = parse(text).origin();

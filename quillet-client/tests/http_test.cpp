@@ -1,5 +1,6 @@
 #include "quillet_client/http.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -108,6 +109,51 @@ TEST(Session, DotSegmentsReachTheServerAsTyped) {
     ASSERT_EQ(target.requests().size(), 2U);
     EXPECT_EQ(target.requests().at(0).target, "/api/users/..?fields=id");
     EXPECT_EQ(target.requests().at(1).target, "/api/issues/./comments");
+}
+
+
+TEST(Session, SecureReachRefusesPlainHttpBeyondLoopbackBeforeSending) {
+    qlt::testing::FakeTracker proxy;
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/a", qlt::testing::Reply::redirect("http://example.com/b"));
+    target.answer("GET", "/c", qlt::testing::Reply::redirect("/d"));
+    target.answer("GET", "/d", qlt::testing::Reply::text(200, "fine"));
+    // Loopback goes direct; anything else would reach the proxy, which must see nothing.
+    const ScopedEnv env({{"http_proxy", proxy.url()}, {"no_proxy", "127.0.0.1"}});
+    Session session;
+    Request request;
+    request.reach = Reach::secure_only;
+
+    for (const std::string& url : {target.url() + "/a", std::string("http://example.com/x")}) {
+        request.url = url;
+        try {
+            static_cast<void>(session.send(request));
+            ADD_FAILURE() << url;
+        } catch (const TransportError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("refused http://example.com/"));
+        }
+    }
+    request.url = target.url() + "/c";
+    EXPECT_EQ(session.send(request).body, "fine");
+    EXPECT_TRUE(proxy.requests().empty());
+}
+
+TEST(Session, ABodyOverTheLimitFailsTheRequest) {
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/asset", qlt::testing::Reply::text(200, std::string(100, 'x')));
+    Session session;
+    Request request;
+    request.url = target.url() + "/asset";
+
+    request.max_body = 100;
+    EXPECT_EQ(session.send(request).body.size(), 100U);
+    request.max_body = 99;
+    try {
+        static_cast<void>(session.send(request));
+        ADD_FAILURE();
+    } catch (const TransportError& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("larger than the limit of 99 bytes"));
+    }
 }
 
 }  // namespace

@@ -66,5 +66,20 @@ TEST(ParseUrl, RejectsTextThatIsNotAnAbsoluteAddress) {
     }
 }
 
+
+TEST(IsSecureOrLoopback, AllowsHttpsAnywhereAndPlainHttpOnlyToLoopback) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"https://releases.example.com/p", true}, {"HTTPS://releases.example.com", true},
+        {"http://127.0.0.1:8080/p", true},        {"http://127.45.0.9/", true},
+        {"http://[::1]:9/", true},                {"http://LOCALHOST/", true},
+        {"http://releases.example.com/p", false}, {"http://128.0.0.1/", false},
+        {"http://localhost.example.com/", false}, {"http://[::2]/", false},
+        {"ftp://127.0.0.1/", false},
+    };
+    for (const auto& [text, allowed] : cases) {
+        EXPECT_EQ(is_secure_or_loopback(parse(text)), allowed) << text;
+    }
+}
+
 }  // namespace
 }  // namespace quillet_client::url

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -46,6 +47,10 @@ struct ConnectAndStall {
 };
 using Limits = std::variant<NoLimit, WholeRequest, ConnectAndStall>;
 
+// Which addresses a request may reach, its own and every redirect's. `secure_only`: https, or
+// plain http to a loopback host; anything else ends the request before it is sent.
+enum class Reach { any, secure_only };
+
 struct Request {
     Method method = Method::get;
     std::string url;
@@ -54,6 +59,9 @@ struct Request {
     std::vector<FilePart> form;       // when not empty, the body is this multipart form
     const SecretString* bearer_token = nullptr;  // "Authorization: Bearer ..." when set
     Limits limits = NoLimit{};
+    Reach reach = Reach::any;
+    // A reply body longer than this, announced or as it arrives, fails the request.
+    std::optional<std::size_t> max_body;
 };
 
 struct Response {

@@ -30,6 +30,13 @@ struct ParsedUrl {
 // text is not one (no scheme, bad host, bad port, ...).
 [[nodiscard]] ParsedUrl parse(std::string_view text);
 
+// 127.0.0.0/8, ::1 or localhost.
+[[nodiscard]] bool is_loopback(const Host& host);
+
+// https, or plain http to a loopback host: addresses where a download can be trusted not to have
+// been altered on the way.
+[[nodiscard]] bool is_secure_or_loopback(const ParsedUrl& address);
+
 // The origin of an absolute address, or nothing when it cannot be parsed or has no host.
 [[nodiscard]] std::optional<std::string> origin_of(std::string_view text);
 
