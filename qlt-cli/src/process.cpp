@@ -1,0 +1,168 @@
+#include "qlt/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace qlt::process {
+
+namespace {
+
+[[noreturn]] void fail(int error, const char* what) { throw std::system_error(error, std::generic_category(), what); }
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&&) = delete;
+    ~Fd() { reset(); }
+    [[nodiscard]] int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+    }
+
+private:
+    int fd_;
+};
+
+struct Pipe {
+    Fd read;
+    Fd write;
+};
+
+Pipe make_pipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) fail(errno, "pipe");
+    return {Fd(fds[0]), Fd(fds[1])};
+}
+
+class SpawnSetup {
+public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attributes_);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
+
+pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>& args, const Pipe& out,
+            const Pipe& err) {
+    SpawnSetup setup;
+    posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&setup.actions_, out.write.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.actions_, err.write.get(), STDERR_FILENO);
+    // qlt ignores SIGPIPE; the child should not inherit that. Its own process group lets a
+    // timeout kill whatever it started too.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
+    posix_spawnattr_setpgroup(&setup.attributes_, 0);
+    posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+    std::vector<std::string> strings{program.string()};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (const int error = ::posix_spawn(&pid, program.c_str(), &setup.actions_, &setup.attributes_, argv.data(),
+                                        environ);
+        error != 0) {
+        fail(error, "spawn");
+    }
+    return pid;
+}
+
+// Appends what can be read now; false once the stream has ended.
+bool read_available(int fd, std::string& sink) {
+    char buffer[8192];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            sink.append(buffer, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return n < 0 && errno == EAGAIN;
+        }
+    }
+}
+
+Ending reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) fail(errno, "waitpid");
+    }
+    if (WIFSIGNALED(status)) return Signalled{WTERMSIG(status)};
+    return Exited{WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+Captured run_captured(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      std::chrono::milliseconds limit) {
+    Pipe out = make_pipe();
+    Pipe err = make_pipe();
+    const pid_t pid = spawn(program, args, out, err);
+    out.write.reset();
+    err.write.reset();
+    const Fd exit_signal(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    if (exit_signal.get() < 0) {
+        const int error = errno;
+        ::kill(-pid, SIGKILL);
+        reap(pid);
+        fail(error, "pidfd_open");
+    }
+    for (const Fd* fd : {&out.read, &err.read}) ::fcntl(fd->get(), F_SETFL, O_NONBLOCK);
+
+    Captured captured;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool exited = false;
+    bool timed_out = false;
+    // Until the child exits; output a grandchild keeps writing after that is not waited for.
+    while (!exited) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ::kill(-pid, SIGKILL);
+            timed_out = true;
+            break;
+        }
+        pollfd fds[] = {{exit_signal.get(), POLLIN, 0}, {out.read.get(), POLLIN, 0}, {err.read.get(), POLLIN, 0}};
+        if (::poll(fds, 3, static_cast<int>(left.count())) < 0) {
+            if (errno == EINTR) continue;
+            ::kill(-pid, SIGKILL);
+            reap(pid);
+            fail(errno, "poll");
+        }
+        exited = fds[0].revents != 0;
+        if (fds[1].revents != 0 && !read_available(out.read.get(), captured.out)) out.read.reset();
+        if (fds[2].revents != 0 && !read_available(err.read.get(), captured.err)) err.read.reset();
+    }
+    if (out.read.get() >= 0) read_available(out.read.get(), captured.out);
+    if (err.read.get() >= 0) read_available(err.read.get(), captured.err);
+    const Ending ending = reap(pid);
+    captured.ending = timed_out ? Ending(TimedOut{}) : ending;
+    return captured;
+}
+
+}  // namespace qlt::process
