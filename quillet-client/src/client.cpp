@@ -8,7 +8,7 @@
 
 #include "quillet_client/log.hpp"
 #include "quillet_client/url.hpp"
-#include "utf8_lossy.hpp"
+#include "quillet_client/utf8_lossy.hpp"
 
 namespace quillet_client {
 

@@ -1,4 +1,4 @@
-#include "utf8_lossy.hpp"
+#include "quillet_client/utf8_lossy.hpp"
 
 namespace quillet_client {
 

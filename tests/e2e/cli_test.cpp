@@ -79,8 +79,6 @@ TEST_F(CliTest, CommandsNotBuiltYetFailWithAPlainErrorThatQuietDoesNotSilence) {
         {{"work", "list", "A-1"}, "work"},
         {{"project", "list"}, "project"},
         {{"article", "list"}, "article"},
-        {{"--quiet", "version", "check"}, "version check"},
-        {{"version", "update", "--dry-run"}, "version update"},
     };
     for (const auto& [args, name] : cases) {
         SCOPED_TRACE(name);

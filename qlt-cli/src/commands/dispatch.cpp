@@ -12,6 +12,7 @@
 #include "commands/overloaded.hpp"
 #include "commands/search.hpp"
 #include "commands/user/user.hpp"
+#include "commands/version/version.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt::commands {
@@ -43,17 +44,7 @@ void dispatch(cli::Cli cli, Io& io, Clock now) {
                    [&](C::Open& open) { open::run(open.args, context); },
                    [&](C::Search& search) { search::run(search.args, context); },
                    [&](C::Completions& completions) { completions::run(completions.args, context); },
-                   [&](C::Version& version) {
-                       if (version.command) {
-                           std::visit(Overloaded{
-                                          [](const cli::VersionCommands::Show&) {},
-                                          [](const cli::VersionCommands::Check&) { not_available("version check"); },
-                                          [](const cli::VersionCommands::Update&) { not_available("version update"); },
-                                      },
-                                      version.command->command);
-                       }
-                       context.io.out() << "qlt " << cli::version_banner() << "\n";
-                   },
+                   [&](C::Version& version) { version::run(version.command, context); },
                },
                cli.command.value);
 }
