@@ -1,10 +1,12 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
 #include "quillet_client/models/agile.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
 
@@ -43,6 +45,64 @@ std::vector<Sprint> fetch_all_sprints(const Client& client, std::string_view boa
 
 std::vector<Sprint> list_sprints(const Client& client, std::string_view board_name) {
     return fetch_all_sprints(client, resolve_board(client, board_name).id);
+}
+
+nlohmann::ordered_json build_sprint_body(const std::optional<std::string>& name, std::optional<std::int64_t> start,
+                                         std::optional<std::int64_t> finish) {
+    auto body = nlohmann::ordered_json::object();
+    if (name) {
+        body["name"] = *name;
+    }
+    if (start) {
+        body["start"] = *start;
+    }
+    if (finish) {
+        body["finish"] = *finish;
+    }
+    return body;
+}
+
+SprintWrite plan_create_sprint(const Client& client, std::string_view board_name, std::string_view name,
+                               std::optional<std::int64_t> start, std::optional<std::int64_t> finish) {
+    if (text::trim_white_space(name).empty()) {
+        raise(ApiError::invalid("sprint name is required"));
+    }
+    const auto board = resolve_board(client, board_name);
+    return {fmt::format("/api/agiles/{}/sprints?fields={}", encode_component(board.id), SPRINT_WRITE_FIELDS),
+            std::string(name), start, finish};
+}
+
+SprintWrite plan_update_sprint(const Client& client, std::string_view board_name, std::string_view sprint_name,
+                               const std::optional<std::string>& new_name, std::optional<std::int64_t> start,
+                               std::optional<std::int64_t> finish) {
+    if (!new_name && !start && !finish) {
+        raise(ApiError::invalid("nothing to update: pass at least one of --name, --start, --finish"));
+    }
+    const auto board = resolve_board(client, board_name);
+    const auto sprints = fetch_all_sprints(client, board.id);
+    const auto found = std::find_if(sprints.begin(), sprints.end(),
+                                    [sprint_name](const Sprint& sprint) { return sprint.name == sprint_name; });
+    if (found == sprints.end()) {
+        raise(ApiError::sprint_not_found(std::string(sprint_name), std::string(board_name)));
+    }
+    return {fmt::format("/api/agiles/{}/sprints/{}?fields={}", encode_component(board.id),
+                        encode_component(found->id), SPRINT_WRITE_FIELDS),
+            new_name, start, finish};
+}
+
+Sprint send_sprint_write(const Client& client, const SprintWrite& write) {
+    return detail::via_client([&] { return client.post_json<Sprint>(write.path, build_sprint_body(write.name, write.start, write.finish)); });
+}
+
+Sprint create_sprint(const Client& client, std::string_view board_name, std::string_view name,
+                     std::optional<std::int64_t> start, std::optional<std::int64_t> finish) {
+    return send_sprint_write(client, plan_create_sprint(client, board_name, name, start, finish));
+}
+
+Sprint update_sprint(const Client& client, std::string_view board_name, std::string_view sprint_name,
+                     const std::optional<std::string>& new_name, std::optional<std::int64_t> start,
+                     std::optional<std::int64_t> finish) {
+    return send_sprint_write(client, plan_update_sprint(client, board_name, sprint_name, new_name, start, finish));
 }
 
 }  // namespace quillet_client::api

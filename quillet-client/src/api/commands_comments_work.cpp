@@ -1,14 +1,33 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
+#include "api/work_check_records.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/log.hpp"
+#include "quillet_client/models/work.hpp"
 
 namespace quillet_client::api {
 
 namespace {
 using Json = nlohmann::ordered_json;
+constexpr std::string_view log_target = "quillet_client::api";
+
+[[nodiscard]] std::string work_items_path(std::string_view issue_id) {
+    return fmt::format("/api/issues/{}/timeTracking/workItems", encode_component(issue_id));
 }
+
+// Whether one issue has a work item in the window; throws ApiError when they cannot be read.
+[[nodiscard]] bool has_work_in(const Client& client, std::string_view issue_id, std::int64_t since_ms,
+                               std::int64_t until_ms) {
+    const auto items = detail::get<std::vector<WorkItemDateOnly>>(client, work_items_path(issue_id) + "?fields=date");
+    return std::any_of(items.begin(), items.end(), [&](const WorkItemDateOnly& item) {
+        return since_ms <= item.date && item.date < until_ms;
+    });
+}
+}  // namespace
 
 void apply_command(const Client& client, std::string_view command, const std::vector<std::string>& issue_ids) {
     Json issues = Json::array();
@@ -49,10 +68,38 @@ void add_work_item(const Client& client, std::string_view issue_id, std::uint32_
     body["duration"] = std::move(duration);
     body["text"] = description;
     detail::via_client([&] {
-        client.post_ignore(fmt::format("/api/issues/{}/timeTracking/workItems?fields=date,duration(minutes),author(login),text",
-                                       encode_component(issue_id)),
-                           body);
+        client.post_ignore(work_items_path(issue_id) + "?fields=date,duration(minutes),author(login),text", body);
     });
+}
+
+std::vector<WorkItemFull> list_work_items(const Client& client, std::string_view issue_id) {
+    return detail::get<std::vector<WorkItemFull>>(
+        client, work_items_path(issue_id) + "?fields=id,date,duration(minutes,presentation),author(login,fullName),text");
+}
+
+void delete_work_item(const Client& client, std::string_view issue_id, std::string_view work_id) {
+    detail::via_client(
+        [&] { client.delete_ignore(work_items_path(issue_id) + "/" + encode_component(work_id)); });
+}
+
+WorkCheck check_work(const Client& client, std::int64_t since_ms, std::int64_t until_ms) {
+    const auto issues =
+        detail::get<std::vector<AssignedIssue>>(client, "/api/issues?fields=idReadable,summary,updated&query=for:me");
+    WorkCheck check;
+    check.assigned = issues.size();
+    for (const auto& issue : issues) {
+        try {
+            if (!has_work_in(client, issue.idReadable, since_ms, until_ms)) {
+                check.missing.push_back(fmt::format("{}: {}", issue.idReadable, issue.summary));
+            }
+        } catch (const ApiError& error) {
+            log::emit(log_target, log::Level::warn, "could not fetch work items for issue; skipping",
+                      {log::display_field("issue", issue.idReadable), log::display_field("error", error.what())});
+            check.unchecked.push_back(issue.idReadable);
+            check.last_failure = std::current_exception();
+        }
+    }
+    return check;
 }
 
 }  // namespace quillet_client::api

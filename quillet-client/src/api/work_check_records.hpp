@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet_client/json_record.hpp"
+
+// What the missing-work check reads of its two replies, and nothing more.
+namespace quillet_client::api {
+
+// One issue assigned to the current user.
+struct AssignedIssue {
+    std::string idReadable;
+    std::string summary;
+};
+
+// The date of one work item, epoch milliseconds.
+struct WorkItemDateOnly {
+    std::int64_t date = 0;
+};
+
+}  // namespace quillet_client::api
+
+namespace quillet_client {
+extern template std::vector<api::AssignedIssue> decode_json<std::vector<api::AssignedIssue>>(std::string_view);
+extern template std::vector<api::WorkItemDateOnly> decode_json<std::vector<api::WorkItemDateOnly>>(
+    std::string_view);
+}  // namespace quillet_client
