@@ -1,0 +1,28 @@
+#include "commands/sprint/sprint.hpp"
+#include "qlt/runtime.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/api/boards_sprints.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/models/agile.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::sprint::create {
+
+void run(const quillet_config::Config& config, const cli::SprintCreateArgs& args, const Context& context) {
+    namespace api = quillet_client::api;
+    const auto client = config.client();
+    const auto board = resolve_board(config, args.board);
+    const auto start = parse_date_option("--start", args.start);
+    const auto finish = parse_date_option("--finish", args.finish);
+    if (runtime::is_dry_run()) {
+        const auto write = quillet_client::with_context(
+            "create sprint", [&] { return api::plan_create_sprint(client, board, args.name, start, finish); });
+        emit_sprint_dry_run(context.io, board, "sprint-create", write, args.json);
+        return;
+    }
+    const auto sprint = quillet_client::with_context(
+        "create sprint", [&] { return api::create_sprint(client, board, args.name, start, finish); });
+    emit_sprint_result(context.io, sprint, board, args.json, "Created");
+}
+
+}  // namespace qlt::commands::sprint::create

@@ -1,0 +1,31 @@
+#include <variant>
+
+#include "commands/work/work.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::work {
+
+namespace {
+
+template <class... Arms>
+struct Overloaded : Arms... {
+    using Arms::operator()...;
+};
+template <class... Arms>
+Overloaded(Arms...) -> Overloaded<Arms...>;
+
+}  // namespace
+
+void run(const cli::WorkCommands& command, const Context& context) {
+    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    using C = cli::WorkCommands;
+    std::visit(Overloaded{
+                   [&](const C::Add& sub) { add::run(config, sub.args, context); },
+                   [&](const C::Check& sub) { check::run(config, sub.args, context); },
+                   [&](const C::List& sub) { list::run(config, sub.args, context); },
+                   [&](const C::Delete& sub) { delete_cmd::run(config, sub.args, context); },
+               },
+               command.command);
+}
+
+}  // namespace qlt::commands::work
