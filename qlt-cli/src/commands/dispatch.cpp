@@ -11,6 +11,7 @@
 #include "commands/open.hpp"
 #include "commands/overloaded.hpp"
 #include "commands/search.hpp"
+#include "commands/sprint/sprint.hpp"
 #include "commands/user/user.hpp"
 #include "commands/version/version.hpp"
 #include "quillet_client/error.hpp"
@@ -34,7 +35,7 @@ void dispatch(cli::Cli cli, Io& io, Clock now) {
                    [&](C::Auth& auth) { auth::run(auth.command, context); },
                    [&](C::List& list) { list::run(list.args, context); },
                    [&](C::Board& board) { board::run(board.command, context); },
-                   [&](C::Sprint&) { not_available("sprint"); },
+                   [&](C::Sprint& sprint) { sprint::run(sprint.command, context); },
                    [&](C::Issue&) { not_available("issue"); },
                    [&](C::Config& config) { config::run(config.command, context); },
                    [&](C::Work&) { not_available("work"); },
