@@ -14,6 +14,7 @@
 #include "commands/sprint/sprint.hpp"
 #include "commands/user/user.hpp"
 #include "commands/version/version.hpp"
+#include "commands/work/work.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt::commands {
@@ -38,7 +39,7 @@ void dispatch(cli::Cli cli, Io& io, Clock now) {
                    [&](C::Sprint& sprint) { sprint::run(sprint.command, context); },
                    [&](C::Issue&) { not_available("issue"); },
                    [&](C::Config& config) { config::run(config.command, context); },
-                   [&](C::Work&) { not_available("work"); },
+                   [&](C::Work& work) { work::run(work.command, context); },
                    [&](C::User& user) { user::run(user.command, context); },
                    [&](C::Project&) { not_available("project"); },
                    [&](C::Article&) { not_available("article"); },

@@ -41,7 +41,7 @@ TEST_F(WorkItems, ARefusedDeleteIsTheClientErrorSentOnce) {
 constexpr std::int64_t day_start = 1'772'323'200'000;  // 2026-03-01 UTC
 constexpr std::int64_t day_end = day_start + 86'400'000;
 
-class WorkCheck : public quillet_client::testing::ApiTest {
+class CheckWork : public quillet_client::testing::ApiTest {
 protected:
     void assign(std::string reply) { tracker_.answer("GET", "/api/issues", Reply::json(std::move(reply))); }
     void work(const std::string& issue, Reply reply) {
@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(WorkCheck, ReportsIssuesWithoutWorkInsideTheHalfOpenWindow) {
+TEST_F(CheckWork, ReportsIssuesWithoutWorkInsideTheHalfOpenWindow) {
     assign(R"([{"idReadable":"A-1","summary":"at start"},{"idReadable":"A-2","summary":"at end"},)"
            R"({"idReadable":"A-3","summary":"none"},{"idReadable":"A 4"}])");
     work("A-1", Reply::json(fmt::format(R"([{{"date":{}}},{{"date":{}}}])", day_start - 1, day_start)));
@@ -66,7 +66,7 @@ TEST_F(WorkCheck, ReportsIssuesWithoutWorkInsideTheHalfOpenWindow) {
     EXPECT_THAT(sent[4], testing::StartsWith("GET /api/issues/A%204/timeTracking/workItems?fields=date"));
 }
 
-TEST_F(WorkCheck, AnIssueThatCannotBeReadIsNamedNotReported) {
+TEST_F(CheckWork, AnIssueThatCannotBeReadIsNamedNotReported) {
     assign(R"([{"idReadable":"A-1"},{"idReadable":"A-2"},{"idReadable":"A-3"}])");
     work("A-1", Reply::json("[]", 404));
     work("A-2", Reply::json("[]"));
@@ -82,7 +82,7 @@ TEST_F(WorkCheck, AnIssueThatCannotBeReadIsNamedNotReported) {
     }
 }
 
-TEST_F(WorkCheck, OnlyTheAssignedIssuesReadFailsTheCall) {
+TEST_F(CheckWork, OnlyTheAssignedIssuesReadFailsTheCall) {
     assign(R"([{"summary":"no id"}])");
     EXPECT_THROW((void)api::check_work(client_, day_start, day_end), ApiError);
     EXPECT_EQ(tracker_.requests().size(), 1U);

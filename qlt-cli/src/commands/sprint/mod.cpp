@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "commands/report.hpp"
 #include "commands/sprint/sprint.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
@@ -8,20 +9,10 @@
 #include "quillet_client/models/agile.hpp"
 #include "quillet_client/output.hpp"
 #include "quillet_client/text.hpp"
+#include "commands/overloaded.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::sprint {
-
-namespace {
-
-template <class... Arms>
-struct Overloaded : Arms... {
-    using Arms::operator()...;
-};
-template <class... Arms>
-Overloaded(Arms...) -> Overloaded<Arms...>;
-
-}  // namespace
 
 void run(const cli::SprintCommands& command, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
@@ -72,17 +63,12 @@ std::optional<std::int64_t> parse_date_option(std::string_view option, const std
 void emit_sprint_dry_run(Io& io, std::string_view board, std::string_view action,
                          const quillet_client::api::SprintWrite& write, bool json) {
     auto body = quillet_client::api::build_sprint_body(write.name, write.start, write.finish);
-    if (!json) {
+    if (json) {
+        presentation::print_json(io, action_envelope("board", board, action, {{"body", std::move(body)}}));
+    } else {
+        // Not print_dry_run: --quiet silences no line of the sprint commands.
         io.out() << fmt::format("DRY-RUN: would POST {} with {}\n", write.path, body.dump());
-        return;
     }
-    nlohmann::ordered_json envelope;
-    envelope["board"] = board;
-    envelope["action"] = action;
-    envelope["body"] = std::move(body);
-    envelope["dry_run"] = true;
-    envelope["ok"] = true;
-    presentation::print_json(io, envelope);
 }
 
 }  // namespace qlt::commands::sprint

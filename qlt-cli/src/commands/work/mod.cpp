@@ -1,20 +1,10 @@
 #include <variant>
 
 #include "commands/work/work.hpp"
+#include "commands/overloaded.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::work {
-
-namespace {
-
-template <class... Arms>
-struct Overloaded : Arms... {
-    using Arms::operator()...;
-};
-template <class... Arms>
-Overloaded(Arms...) -> Overloaded<Arms...>;
-
-}  // namespace
 
 void run(const cli::WorkCommands& command, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
