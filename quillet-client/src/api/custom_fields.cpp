@@ -4,10 +4,36 @@
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
+#include "json_record/record.hpp"
+#include "models/issue_fields.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/project.hpp"
 #include "quillet_client/output.hpp"
+
+namespace quillet_client::api {
+namespace {
+
+// The reply of the custom-field listing of one issue.
+struct CustomFieldsOnly {
+    std::vector<CustomField> customFields;
+};
+
+}  // namespace
+}  // namespace quillet_client::api
+
+namespace quillet_client::json_record {
+
+template <>
+struct RecordTraits<api::CustomFieldsOnly> {
+    using R = api::CustomFieldsOnly;
+    static constexpr std::string_view name = "CustomFieldsOnly";
+    static constexpr auto fields = std::tuple{
+        defaulted("customFields", &R::customFields),
+    };
+};
+
+}  // namespace quillet_client::json_record
 
 namespace quillet_client::api {
 
@@ -79,6 +105,14 @@ std::optional<std::vector<Json>> project_field_settings(const Client& client, st
 }
 
 }  // namespace
+
+std::vector<CustomField> list_issue_custom_fields(const Client& client, std::string_view issue_id) {
+    return detail::get<CustomFieldsOnly>(
+               client, fmt::format("/api/issues/{}?fields=customFields(name,value($type,name,presentation,fullName,"
+                                   "login,minutes,text))",
+                                   encode_component(issue_id)))
+        .customFields;
+}
 
 std::optional<std::string_view> project_short_from_issue_id(std::string_view issue_id) {
     const auto last_hyphen = issue_id.rfind('-');

@@ -1,15 +1,37 @@
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
 #include "quillet_client/api/issues.hpp"
+#include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/log.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr std::string_view log_target = "quillet_client::api";
+// What the tracker sends back for an issue it created or changed.
+constexpr std::string_view written_issue_fields =
+    "idReadable,summary,customFields(name,value(login,fullName,presentation,name))";
+
+bool is_blank(std::string_view text) {
+    return text::trim_white_space(text).empty();
+}
+
+Json create_field(std::string_view name, std::string_view type, std::string_view key, std::string_view value) {
+    Json inner = Json::object();
+    inner[std::string(key)] = value;
+    Json field = Json::object();
+    field["name"] = name;
+    field["$type"] = type;
+    field["value"] = std::move(inner);
+    return field;
+}
 
 std::string issue_page_path(std::string_view query, std::optional<std::uint32_t> top,
                             std::optional<std::uint32_t> skip) {
@@ -78,6 +100,60 @@ std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view is
     return detail::get<std::vector<Sprint>>(
         client, fmt::format("/api/issues/{}/sprints?fields=id,name,isCurrent,start,finish,archived",
                             encode_component(issue_id)));
+}
+
+std::vector<Json> build_create_custom_fields(const CreateIssueRequest& request) {
+    std::vector<Json> fields;
+    if (request.issue_type && !is_blank(*request.issue_type)) {
+        fields.push_back(create_field("Type", "SingleEnumIssueCustomField", "name",
+                                      text::trim_white_space(*request.issue_type)));
+    }
+    if (request.assignee && !is_blank(*request.assignee)) {
+        fields.push_back(create_field("Assignee", "SingleUserIssueCustomField", "login",
+                                      text::trim_white_space(*request.assignee)));
+    }
+    return fields;
+}
+
+Issue create_issue(const Client& client, const CreateIssueRequest& request) {
+    if (is_blank(request.summary)) {
+        raise(ApiError::invalid("summary is required"));
+    }
+    if (is_blank(request.project)) {
+        raise(ApiError::invalid("project short name is required"));
+    }
+    Json project = Json::object();
+    project["id"] = resolve_project_id(client, request.project);
+    Json body = Json::object();
+    body["project"] = std::move(project);
+    body["summary"] = request.summary;
+    if (!request.description.empty()) {
+        body["description"] = request.description;
+    }
+    if (auto fields = build_create_custom_fields(request); !fields.empty()) {
+        body["customFields"] = std::move(fields);
+    }
+    return detail::via_client(
+        [&] { return client.post_json<Issue>(fmt::format("/api/issues?fields={}", written_issue_fields), body); });
+}
+
+Issue update_issue(const Client& client, std::string_view issue_id, const std::optional<std::string>& summary,
+                   const std::optional<std::string>& description) {
+    Json body = Json::object();
+    if (summary) {
+        body["summary"] = *summary;
+    }
+    if (description) {
+        body["description"] = *description;
+    }
+    return detail::via_client([&] {
+        return client.post_json<Issue>(
+            fmt::format("/api/issues/{}?fields={}", encode_component(issue_id), written_issue_fields), body);
+    });
+}
+
+void delete_issue(const Client& client, std::string_view issue_id) {
+    detail::via_client([&] { client.delete_ignore(fmt::format("/api/issues/{}", encode_component(issue_id))); });
 }
 
 }  // namespace quillet_client::api

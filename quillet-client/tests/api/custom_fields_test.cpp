@@ -6,6 +6,7 @@
 #include "api_fixture.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/models/issue.hpp"
 #include "quillet_client/models/project.hpp"
 
 namespace {
@@ -208,6 +209,40 @@ TEST_F(FieldUpdates, ADiscoveredDateTypeIsRetried) {
     const auto posts = tracker_.requests("POST", "/api/issues/ABC-1");
     ASSERT_EQ(posts.size(), 2U);
     EXPECT_EQ(posts[1].body, R"({"customFields":[{"name":"Due date","$type":"SimpleIssueCustomField","value":1704153600000}]})");
+}
+
+class IssueCustomFields : public quillet_client::testing::ApiTest {};
+
+TEST_F(IssueCustomFields, OneGetWithTheProjectionAndTheEncodedId) {
+    tracker_.answer("GET", "/api/issues/AB 1/2",
+                    Reply::json(R"({"$type":"Issue","customFields":[{"name":"P","value":{"name":"Low"}},{"name":"P","value":null}]})"));
+    const auto fields = api::list_issue_custom_fields(client_, "AB 1/2");
+    ASSERT_EQ(fields.size(), 2U);
+    EXPECT_EQ(fields[0].value.dump(), R"({"name":"Low"})");
+    EXPECT_TRUE(fields[1].value.is_null());
+    EXPECT_THAT(targets(), ElementsAre("GET /api/issues/AB%201%2F2?fields=customFields(name,value($type,name,"
+                                       "presentation,fullName,login,minutes,text))"));
+}
+
+TEST_F(IssueCustomFields, ReplyShapes) {
+    struct Case {
+        const char* reply;
+        std::optional<std::size_t> fields;  // none: a decoding error
+    };
+    for (const auto& c : {Case{R"({"customFields":[]})", 0}, Case{"{}", 0}, Case{R"({"$type":"Issue"})", 0},
+                          Case{"[]", 0}, Case{R"([[{"name":"A","value":1}]])", 1},
+                          Case{R"({"customFields":null})", std::nullopt},
+                          Case{R"({"customFields":[],"customFields":[]})", std::nullopt},
+                          Case{"[[],[]]", std::nullopt}, Case{"null", std::nullopt}, Case{"{} x", std::nullopt}}) {
+        tracker_.queue("GET", "/api/issues/A-1", Reply::json(c.reply));
+        try {
+            const auto fields = api::list_issue_custom_fields(client_, "A-1");
+            EXPECT_EQ(c.fields, fields.size()) << c.reply;
+        } catch (const ApiError& error) {
+            EXPECT_EQ(c.fields, std::nullopt) << c.reply << ": " << error.what();
+            EXPECT_THAT(std::string(error.what()), testing::StartsWith("decode response from ")) << c.reply;
+        }
+    }
 }
 
 }  // namespace

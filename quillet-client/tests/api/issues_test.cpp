@@ -162,4 +162,88 @@ TEST_F(IssueSearch, IssueSprintsAskForEveryMember) {
     EXPECT_THAT(targets(), ElementsAre("GET /api/issues/A-1/sprints?fields=id,name,isCurrent,start,finish,archived"));
 }
 
+class IssueWrites : public quillet_client::testing::ApiTest {
+protected:
+    static constexpr const char* created = R"({"idReadable":"ABC-7","summary":"  Fix it ","customFields":[]})";
+    static constexpr const char* write_fields =
+        "?fields=idReadable,summary,customFields(name,value(login,fullName,presentation,name))";
+
+    void serve_projects() {
+        tracker_.answer("GET", "/api/admin/projects", Reply::json(R"([{"id":"0-1","shortName":"XY"},{"id":"0-7","shortName":"ABC"}])"));
+        tracker_.answer("POST", "/api/issues", Reply::json(created));
+    }
+    std::string invalid_message(const api::CreateIssueRequest& request) {
+        try {
+            (void)api::create_issue(client_, request);
+        } catch (const ApiError& error) {
+            EXPECT_EQ(error.kind(), ApiError::Kind::invalid);
+            return error.what();
+        }
+        return "no error";
+    }
+};
+
+TEST_F(IssueWrites, CreateSendsProjectSummaryThenOptionalKeysInOrder) {
+    serve_projects();
+    struct Case {
+        api::CreateIssueRequest request;
+        const char* body;
+    };
+    const Case cases[] = {
+        {{"ABC", "  Fix it ", "", std::nullopt, std::nullopt}, R"({"project":{"id":"0-7"},"summary":"  Fix it "})"},
+        {{"ABC", "S", "", std::string("  "), std::nullopt}, R"({"project":{"id":"0-7"},"summary":"S"})"},
+        {{"ABC", "S", "Body\n", std::string(" Task "), std::string("user1")},
+         R"({"project":{"id":"0-7"},"summary":"S","description":"Body\n","customFields":[)"
+         R"({"name":"Type","$type":"SingleEnumIssueCustomField","value":{"name":"Task"}},)"
+         R"({"name":"Assignee","$type":"SingleUserIssueCustomField","value":{"login":"user1"}}]})"},
+        {{"ABC", "S", "", std::nullopt, std::string("\u3000me")},
+         R"({"project":{"id":"0-7"},"summary":"S","customFields":[)"
+         R"({"name":"Assignee","$type":"SingleUserIssueCustomField","value":{"login":"me"}}]})"},
+    };
+    for (const auto& c : cases) {
+        const auto issue = api::create_issue(client_, c.request);
+        EXPECT_EQ(issue.idReadable, "ABC-7");
+        EXPECT_EQ(tracker_.requests().back().body, c.body);
+    }
+    EXPECT_EQ(targets()[1], std::string("POST /api/issues") + write_fields);
+}
+
+TEST_F(IssueWrites, CreateChecksSummaryThenProjectBeforeAnyRequest) {
+    serve_projects();
+    EXPECT_EQ(invalid_message({" ", "   ", "", {}, {}}), "summary is required");
+    EXPECT_EQ(invalid_message({" \t", "S", "", {}, {}}), "project short name is required");
+    EXPECT_TRUE(tracker_.requests().empty());
+    EXPECT_EQ(invalid_message({"abc", "S", "", {}, {}}), "project 'abc' not found");
+    EXPECT_TRUE(tracker_.requests("POST", "/api/issues").empty());
+}
+
+TEST_F(IssueWrites, UpdateSendsOnlyTheGivenTextsAndDeleteUsesThePlainPath) {
+    tracker_.answer("POST", "/api/issues/AB 1/2", Reply::json(created));
+    tracker_.answer("DELETE", "/api/issues/AB 1/2", Reply::json(""));
+    (void)api::update_issue(client_, "AB 1/2", std::string("New"), std::nullopt);
+    (void)api::update_issue(client_, "AB 1/2", std::nullopt, std::string());
+    (void)api::update_issue(client_, "AB 1/2", std::string(""), std::string("d"));
+    api::delete_issue(client_, "AB 1/2");
+    const auto requests = tracker_.requests();
+    ASSERT_EQ(requests.size(), 4U);
+    EXPECT_EQ(requests[0].body, R"({"summary":"New"})");
+    EXPECT_EQ(requests[1].body, R"({"description":""})");
+    EXPECT_EQ(requests[2].body, R"({"summary":"","description":"d"})");
+    EXPECT_THAT(targets(), ElementsAre(std::string("POST /api/issues/AB%201%2F2") + write_fields,
+                                       std::string("POST /api/issues/AB%201%2F2") + write_fields,
+                                       std::string("POST /api/issues/AB%201%2F2") + write_fields,
+                                       "DELETE /api/issues/AB%201%2F2"));
+}
+
+TEST_F(IssueWrites, AFailedDeleteIsTheClientError) {
+    tracker_.answer("DELETE", "/api/issues/A-1", Reply::json(R"({"error":"no"})", 403));
+    try {
+        api::delete_issue(client_, "A-1");
+        FAIL() << "expected ApiError";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.kind(), ApiError::Kind::client);
+        EXPECT_THAT(std::string(error.what()), testing::StartsWith("HTTP 403 from "));
+    }
+}
+
 }  // namespace

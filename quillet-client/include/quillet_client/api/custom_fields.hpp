@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -14,9 +15,18 @@ namespace quillet_client {
 class Client;
 }
 
-// Custom-field updates, with the field's type looked up in the project when the first guess
+namespace quillet_client::models {
+struct CustomField;
+}
+
+// An issue's custom fields, and their updates, with the field's type looked up in the project when the first guess
 // is refused. Failures throw ApiError.
 namespace quillet_client::api {
+
+using models::CustomField;
+
+// Every custom field of the issue with its raw value, in reply order, in one request.
+[[nodiscard]] std::vector<CustomField> list_issue_custom_fields(const Client& client, std::string_view issue_id);
 
 // The text before the last "-" of an issue id; none without one or when it comes first.
 [[nodiscard]] std::optional<std::string_view> project_short_from_issue_id(std::string_view issue_id);

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "quillet_client/api_error.hpp"
 
@@ -16,7 +19,7 @@ struct Issue;
 struct Sprint;
 }  // namespace quillet_client::models
 
-// Issue searches and an issue's sprints. Failures throw ApiError (client failures as the
+// Issue searches, an issue's sprints, and writing whole issues. Failures throw ApiError (client failures as the
 // client kind, unchanged).
 namespace quillet_client::api {
 
@@ -39,5 +42,24 @@ inline constexpr std::string_view ISSUE_LIST_FIELDS =
                                                   std::uint32_t page_size);
 // Every sprint the issue belongs to, with all sprint members.
 [[nodiscard]] std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view issue_id);
+
+struct CreateIssueRequest {
+    std::string project;      // short name, as typed
+    std::string summary;      // as typed
+    std::string description;  // empty: none
+    std::optional<std::string> issue_type;
+    std::optional<std::string> assignee;  // login
+};
+
+// The Type and Assignee fields of a new issue, each only when its trimmed value is not empty.
+[[nodiscard]] std::vector<nlohmann::ordered_json> build_create_custom_fields(const CreateIssueRequest& request);
+// Invalid "summary is required", then "project short name is required" (both before any
+// request); the project's failure to resolve is passed on unchanged.
+[[nodiscard]] Issue create_issue(const Client& client, const CreateIssueRequest& request);
+// Sends only the texts that are given, empty ones included.
+[[nodiscard]] Issue update_issue(const Client& client, std::string_view issue_id,
+                                 const std::optional<std::string>& summary,
+                                 const std::optional<std::string>& description);
+void delete_issue(const Client& client, std::string_view issue_id);
 
 }  // namespace quillet_client::api
