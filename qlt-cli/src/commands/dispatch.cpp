@@ -1,13 +1,13 @@
 #include "commands/dispatch.hpp"
 
-#include <string_view>
-
 #include "commands/auth/auth.hpp"
 #include "commands/board.hpp"
 #include "commands/completions.hpp"
 #include "commands/config/config.hpp"
 #include "commands/context.hpp"
+#include "commands/issue/issue.hpp"
 #include "commands/list.hpp"
+#include "commands/not_available.hpp"
 #include "commands/open.hpp"
 #include "commands/overloaded.hpp"
 #include "commands/search.hpp"
@@ -15,17 +15,8 @@
 #include "commands/user/user.hpp"
 #include "commands/version/version.hpp"
 #include "commands/work/work.hpp"
-#include "quillet_client/error.hpp"
 
 namespace qlt::commands {
-
-namespace {
-
-[[noreturn]] void not_available(std::string_view command) {
-    throw quillet_client::Error("the `" + std::string(command) + "` command is not available in this build");
-}
-
-}  // namespace
 
 void dispatch(cli::Cli cli, Io& io) { dispatch(std::move(cli), io, wall_clock); }
 
@@ -37,7 +28,7 @@ void dispatch(cli::Cli cli, Io& io, Clock now) {
                    [&](C::List& list) { list::run(list.args, context); },
                    [&](C::Board& board) { board::run(board.command, context); },
                    [&](C::Sprint& sprint) { sprint::run(sprint.command, context); },
-                   [&](C::Issue&) { not_available("issue"); },
+                   [&](C::Issue& issue) { issue::run(issue.command, context); },
                    [&](C::Config& config) { config::run(config.command, context); },
                    [&](C::Work& work) { work::run(work.command, context); },
                    [&](C::User& user) { user::run(user.command, context); },

@@ -1,0 +1,34 @@
+#include "commands/issue/delete.hpp"
+
+#include <fmt/format.h>
+
+#include <ostream>
+
+#include "commands/confirm.hpp"
+#include "qlt/presentation.hpp"
+#include "qlt/runtime.hpp"
+#include "quillet_client/api/issues.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::issue::delete_cmd {
+
+void run(const quillet_config::Config& config, const cli::IssueDeleteArgs& args, const Context& context) {
+    const auto client = config.client();
+    if (runtime::is_dry_run()) {
+        presentation::print_dry_run(context.io, fmt::format("would DELETE /api/issues/{}", args.issue_id));
+        return;
+    }
+    if (!confirm(context.io, fmt::format("Delete issue {}? [y/N] ", args.issue_id),
+                 args.yes ? Confirm::skip : Confirm::ask)) {
+        // Printed under --quiet too: the question was asked, so it gets its answer.
+        context.io.out() << "Aborted.\n";
+        return;
+    }
+    quillet_client::with_context(fmt::format("delete {}", args.issue_id),
+                                 [&] { quillet_client::api::delete_issue(client, args.issue_id); });
+    presentation::print_status(context.io, fmt::format("Deleted issue {}.", args.issue_id));
+}
+
+}  // namespace qlt::commands::issue::delete_cmd

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "commands/context.hpp"
+#include "qlt/cli/issue.hpp"
+
+namespace quillet_config {
+struct Config;
+}
+
+namespace qlt::commands::issue::delete_cmd {
+
+// Deletes the issue after a y/N question (none under --yes or dry run).
+void run(const quillet_config::Config& config, const cli::IssueDeleteArgs& args, const Context& context);
+
+}  // namespace qlt::commands::issue::delete_cmd

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/context.hpp"
+#include "qlt/cli/issue.hpp"
+
+// The `issue` group: creating, changing and viewing single issues.
+namespace qlt::commands::issue {
+
+// Loads the active configuration once and runs the sub-command; loading errors pass unchanged.
+void run(const cli::IssueCommands& command, const Context& context);
+
+// The words joined with single spaces.
+[[nodiscard]] std::string join_words(const std::vector<std::string>& words);
+
+// Empty once Unicode white space is trimmed from both ends.
+[[nodiscard]] bool is_blank(std::string_view text);
+
+}  // namespace qlt::commands::issue

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "commands/context.hpp"
+#include "qlt/cli/issue.hpp"
+
+namespace quillet_config {
+struct Config;
+}
+
+namespace qlt::commands::issue::set_field {
+
+// Sets an enum custom field to the value named by the joined words.
+void run(const quillet_config::Config& config, const cli::IssueSetFieldArgs& args, const Context& context);
+
+}  // namespace qlt::commands::issue::set_field

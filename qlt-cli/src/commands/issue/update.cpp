@@ -1,0 +1,95 @@
+#include "commands/issue/update.hpp"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "commands/input.hpp"
+#include "commands/issue/issue.hpp"
+#include "qlt/presentation.hpp"
+#include "qlt/runtime.hpp"
+#include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/api/issues.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/error.hpp"
+#include "quillet_client/models/issue.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::issue::update {
+
+namespace {
+
+bool has_any_field(const cli::IssueUpdateArgs& args, const std::optional<std::string>& description) {
+    return description || args.summary || args.state || args.priority || args.issue_type || args.assignee;
+}
+
+void print_dry_run(const cli::IssueUpdateArgs& args, bool description, const std::string& command,
+                   const Context& context) {
+    presentation::print_dry_run(context.io, fmt::format("would update {}", args.issue_id));
+    if (args.summary) {
+        presentation::print_status(context.io, fmt::format("  - POST /api/issues/{} with new summary", args.issue_id));
+    }
+    if (description) {
+        presentation::print_status(context.io,
+                                   fmt::format("  - POST /api/issues/{} with new description", args.issue_id));
+    }
+    if (!command.empty()) {
+        presentation::print_status(context.io, fmt::format("  - POST /api/commands with `{}`", command));
+    }
+}
+
+}  // namespace
+
+std::string build_field_command(const cli::IssueUpdateArgs& args) {
+    std::vector<std::string> parts;
+    const auto add = [&](std::string_view verb, const std::optional<std::string>& value) {
+        if (value && !value->empty()) {
+            parts.push_back(fmt::format("{} {}", verb, *value));
+        }
+    };
+    add("state", args.state);
+    add("priority", args.priority);
+    add("type", args.issue_type);
+    add("for", args.assignee);
+    return join_words(parts);
+}
+
+void run(const quillet_config::Config& config, const cli::IssueUpdateArgs& args, const Context& context) {
+    const auto client = config.client();
+    const auto description = read_text_arg(context.io, args.description, args.description_file);
+    if (!has_any_field(args, description)) {
+        throw quillet_client::Error(
+            "no fields to update: pass --summary, --description, --description-file, --state, --priority, --type, or "
+            "--assignee");
+    }
+    const auto command = build_field_command(args);
+    if (runtime::is_dry_run()) {
+        print_dry_run(args, description.has_value(), command, context);
+        return;
+    }
+    if (args.summary || description) {
+        quillet_client::with_context("update top-level fields", [&] {
+            (void)quillet_client::api::update_issue(client, args.issue_id, args.summary, description);
+        });
+    }
+    if (!command.empty()) {
+        quillet_client::with_context(fmt::format("apply command `{}`", command), [&] {
+            quillet_client::api::apply_command_one(client, command, args.issue_id);
+        });
+    }
+    if (args.json) {
+        nlohmann::ordered_json result = nlohmann::ordered_json::object();
+        result["id"] = args.issue_id;
+        result["command"] = command;
+        result["summary_updated"] = args.summary.has_value();
+        result["description_updated"] = description.has_value();
+        presentation::print_json(context.io, result);
+        return;
+    }
+    presentation::print_status(context.io, fmt::format("Updated {}.", args.issue_id));
+}
+
+}  // namespace qlt::commands::issue::update
