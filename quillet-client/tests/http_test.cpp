@@ -138,21 +138,25 @@ TEST(Session, SecureReachRefusesPlainHttpBeyondLoopbackBeforeSending) {
     EXPECT_TRUE(proxy.requests().empty());
 }
 
-TEST(Session, ABodyOverTheLimitFailsTheRequest) {
+TEST(Session, ABodyOverTheLimitFailsTheRequestWhetherAnnouncedOrNot) {
     qlt::testing::FakeTracker target;
-    target.answer("GET", "/asset", qlt::testing::Reply::text(200, std::string(100, 'x')));
+    qlt::testing::Reply streamed = qlt::testing::Reply::text(200, std::string(100, 'x'));
+    streamed.chunked = true;
+    target.answer("GET", "/announced", qlt::testing::Reply::text(200, std::string(100, 'x')));
+    target.answer("GET", "/streamed", streamed);
     Session session;
-    Request request;
-    request.url = target.url() + "/asset";
-
-    request.max_body = 100;
-    EXPECT_EQ(session.send(request).body.size(), 100U);
-    request.max_body = 99;
-    try {
-        static_cast<void>(session.send(request));
-        ADD_FAILURE();
-    } catch (const TransportError& error) {
-        EXPECT_THAT(error.what(), ::testing::HasSubstr("larger than the limit of 99 bytes"));
+    for (const std::string_view path : {"/announced", "/streamed"}) {
+        Request request;
+        request.url = target.url() + std::string(path);
+        request.max_body = 100;
+        EXPECT_EQ(session.send(request).body.size(), 100U) << path;
+        request.max_body = 99;
+        try {
+            static_cast<void>(session.send(request));
+            ADD_FAILURE() << path;
+        } catch (const TransportError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr("larger than the limit of 99 bytes")) << path;
+        }
     }
 }
 

@@ -195,6 +195,15 @@ struct FakeTracker::State {
                                           });
             return;
         }
+        if (reply.chunked) {
+            response.set_chunked_content_provider(reply.content_type,
+                                                  [body = reply.body](std::size_t, httplib::DataSink& sink) {
+                                                      sink.write(body.data(), body.size());
+                                                      sink.done();
+                                                      return true;
+                                                  });
+            return;
+        }
         response.set_content(reply.body, reply.content_type);
     }
 };

@@ -21,6 +21,7 @@ struct Reply {
     std::chrono::milliseconds delay{0};  // wait before answering
     bool drop_connection = false;        // close the connection without any reply
     bool cut_body_short = false;         // send the headers and half the body, then close
+    bool chunked = false;                // no Content-Length: the body comes in chunks
 
     [[nodiscard]] static Reply json(std::string body, int status = 200);
     [[nodiscard]] static Reply text(int status, std::string body);

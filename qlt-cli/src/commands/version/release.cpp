@@ -73,12 +73,16 @@ private:
     std::size_t at_ = 0;
 };
 
-std::optional<Instant> instant_of(int year, int month, int day, int hour, int minute, int second,
-                                  int offset_minutes) {
+std::optional<std::chrono::sys_days> calendar_day(int year, int month, int day) {
     const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
-                              std::chrono::day(static_cast<unsigned>(day))};
-    if (!date.ok() || hour > 23 || minute > 59 || second > 60) return std::nullopt;
-    const std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return std::nullopt;
+    return std::chrono::sys_days(date);
+}
+
+std::optional<Instant> instant_of(std::chrono::sys_days day, int hour, int minute, int second, int offset_minutes) {
+    if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    const std::int64_t days = day.time_since_epoch().count();
     return Instant{days * 86'400 + hour * 3'600 + minute * 60 + second - offset_minutes * 60, 0};
 }
 
@@ -148,15 +152,11 @@ std::optional<Instant> parse_rfc2822(std::string_view text) {
     const auto offset = zone_offset(in);
     in.skip_blanks();
     if (!hour || !minute || !second || !offset || !in.done()) return std::nullopt;
-    const auto instant = instant_of(*year, *month, *day, *hour, *minute, *second, *offset);
-    if (instant && weekday) {
-        const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
-                                               std::chrono::day(static_cast<unsigned>(*day))};
-        if (std::chrono::weekday(std::chrono::sys_days(date)).c_encoding() != static_cast<unsigned>(*weekday)) {
-            return std::nullopt;
-        }
+    const auto date = calendar_day(*year, *month, *day);
+    if (!date || (weekday && std::chrono::weekday(*date).c_encoding() != static_cast<unsigned>(*weekday))) {
+        return std::nullopt;
     }
-    return instant;
+    return instant_of(*date, *hour, *minute, *second, *offset);
 }
 
 // date "T" time [fraction] ("Z" | offset).
@@ -189,7 +189,8 @@ std::optional<Instant> parse_rfc3339(std::string_view text) {
         offset = sign * (*hours * 60 + *minutes);
     }
     if (!year || !month || !day || !hour || !minute || !second || !in.done()) return std::nullopt;
-    auto instant = instant_of(*year, *month, *day, *hour, *minute, *second, offset);
+    const auto date = calendar_day(*year, *month, *day);
+    auto instant = date ? instant_of(*date, *hour, *minute, *second, offset) : std::nullopt;
     if (instant) instant->nanos = nanos;
     return instant;
 }
