@@ -20,8 +20,6 @@ std::string message_of(const std::exception_ptr& error) {
     }
 }
 
-std::string quoted(std::string_view text) { return log::text_field({}, text).value; }
-
 }  // namespace
 
 ClientError::ClientError(Kind kind, std::uint16_t status, std::string url, std::string body,
@@ -49,11 +47,14 @@ ClientError ClientError::transport_error(std::string url, std::exception_ptr sou
 std::string ClientError::debug() const {
     switch (kind_) {
         case Kind::status:
-            return fmt::format("Status {{ status: {}, url: {}, body: {} }}", status_, quoted(url_), quoted(body_));
+            return fmt::format("Status {{ status: {}, url: {}, body: {} }}", status_, log::debug_quoted(url_),
+                               log::debug_quoted(body_));
         case Kind::decode:
-            return fmt::format("Decode {{ url: {}, source: {} }}", quoted(url_), quoted(message_of(source_)));
+            return fmt::format("Decode {{ url: {}, source: {} }}", log::debug_quoted(url_),
+                               log::debug_quoted(message_of(source_)));
         case Kind::transport:
-            return fmt::format("Transport {{ url: {}, source: {} }}", quoted(url_), quoted(message_of(source_)));
+            return fmt::format("Transport {{ url: {}, source: {} }}", log::debug_quoted(url_),
+                               log::debug_quoted(message_of(source_)));
     }
     return {};
 }

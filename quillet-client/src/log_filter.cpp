@@ -17,7 +17,9 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 // An outer nothing: not a level name; an inner nothing: "off".
-std::optional<std::optional<Level>> parse_level(std::string_view text) {
+// A directive for the target at the level the word names ("off": none); absent when the word
+// names no level.
+std::optional<Directive> directive_at(std::string_view target, std::string_view word) {
     static constexpr std::array<std::pair<std::string_view, Level>, 5> names{{
         {"trace", Level::trace},
         {"debug", Level::debug},
@@ -26,12 +28,12 @@ std::optional<std::optional<Level>> parse_level(std::string_view text) {
         {"error", Level::error},
     }};
     for (const auto& [name, level] : names) {
-        if (equals_ignoring_case(text, name)) {
-            return std::optional<Level>(level);
+        if (equals_ignoring_case(word, name)) {
+            return Directive{std::string(target), level};
         }
     }
-    if (equals_ignoring_case(text, "off")) {
-        return std::optional<Level>();
+    if (equals_ignoring_case(word, "off")) {
+        return Directive{std::string(target), std::nullopt};
     }
     return std::nullopt;
 }
@@ -43,11 +45,7 @@ std::optional<Directive> parse_directive(std::string_view piece) {
     if (equals != std::string_view::npos && target.empty()) {
         return std::nullopt;
     }
-    const auto level = parse_level(level_text);
-    if (!level) {
-        return std::nullopt;
-    }
-    return Directive{std::string(target), *level};
+    return directive_at(target, level_text);
 }
 
 bool is_utf8(std::string_view text) {

@@ -89,7 +89,7 @@ void append_escaped(std::string& out, utf8proc_int32_t c, std::string_view raw) 
 
 }  // namespace
 
-Field text_field(std::string name, std::string_view value) {
+std::string debug_quoted(std::string_view value) {
     std::string quoted = "\"";
     for (std::size_t at = 0; at < value.size();) {
         const auto c = detail::character_at(value, at);
@@ -102,8 +102,10 @@ Field text_field(std::string name, std::string_view value) {
         at += c->length;
     }
     quoted += '"';
-    return {std::move(name), std::move(quoted)};
+    return quoted;
 }
+
+Field text_field(std::string name, std::string_view value) { return {std::move(name), debug_quoted(value)}; }
 
 Field display_field(std::string name, std::string value) { return {std::move(name), std::move(value)}; }
 

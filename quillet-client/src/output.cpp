@@ -1,5 +1,6 @@
 #include "quillet_client/output.hpp"
 
+#include "json_members.hpp"
 #include "quillet_client/error.hpp"
 
 #include <fmt/format.h>
@@ -22,13 +23,7 @@ constexpr std::int64_t first_second_of_minus_9999 = -377'705'116'800;
     return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
-[[nodiscard]] const std::string* string_member(const ordered_json& object, const char* key) {
-    const auto member = object.find(key);
-    if (member == object.end() || !member->is_string()) {
-        return nullptr;
-    }
-    return member->get_ptr<const std::string*>();
-}
+using json_members::string_member;
 
 [[nodiscard]] std::int64_t floor_div(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;

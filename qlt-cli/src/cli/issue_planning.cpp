@@ -2,19 +2,12 @@
 #include <string>
 
 #include "cli/issue_parts.hpp"
+#include "quillet_client/models/timeline.hpp"
 
 namespace qlt::cli::issue_parts {
 
 namespace {
 
-constexpr const char* default_start_field = "Start date";
-constexpr const char* default_due_field = "Due date";
-
-// Held as a number and turned into the default text once per process.
-const std::string& default_minutes_per_day_text() {
-    static const std::string text = std::to_string(std::int64_t{480});
-    return text;
-}
 
 Arg issue_id_arg() { return Arg::positional_arg("issue_id").as_required(); }
 
@@ -41,6 +34,8 @@ IssueDailySyncArgs read_daily_sync(const Matches& m) {
 }
 
 Command timeline_command() {
+    // The names the timeline computation falls back on are the options' defaults.
+    const quillet_client::models::TimelineConfig defaults;
     return Command("timeline", "Compute a Gantt/timeline model for a set of issues (or a query)")
         .with_aliases({"gantt"})
         .with_args({
@@ -52,22 +47,22 @@ Command timeline_command() {
                         "YouTrack search query to resolve the issue set instead of explicit ids")
                 .with_short('q'),
             field_name_arg("start_field", "Start-date custom field name (YouTrack Gantt default)",
-                           default_start_field),
+                           defaults.start_field),
             field_name_arg("estimation_field", "Estimation/duration custom field name",
-                           "Estimation"),
+                           defaults.estimation_field),
             field_name_arg("due_field",
                            "Stored due-date custom field name (preferred over a computed end)",
-                           default_due_field),
-            field_name_arg("assignee_field", "Assignee (people) custom field name", "Assignee"),
+                           defaults.due_field),
+            field_name_arg("assignee_field", "Assignee (people) custom field name", defaults.assignee_field),
             field_name_arg("dependency_link", "Dependency link verb (YouTrack Gantt default)",
-                           "depends on"),
+                           defaults.dependency_link),
             field_name_arg("aggregation_link",
                            "Aggregation (parent/child) link verb (YouTrack Gantt default)",
-                           "parent for"),
+                           defaults.aggregation_link),
             Arg::option("minutes_per_day",
                         "Working minutes per day used to turn an estimation into a calendar span")
                 .of_type(ValueType::i64)
-                .with_default(default_minutes_per_day_text()),
+                .with_default(std::to_string(defaults.minutes_per_day)),
             Arg::flag("json", "Emit JSON instead of a table"),
         });
 }
@@ -81,15 +76,17 @@ IssueTimelineArgs read_timeline(const Matches& m) {
 }
 
 Command schedule_command() {
+    // The names the timeline computation falls back on are the options' defaults.
+    const quillet_client::models::TimelineConfig defaults;
     return Command("schedule", "Set an issue's schedule dates (start / due date custom fields)")
         .with_args({
             issue_id_arg(),
             Arg::option("start_date", "Start date as `YYYY-MM-DD` (UTC)"),
             Arg::option("due_date", "Due date as `YYYY-MM-DD` (UTC)"),
             field_name_arg("start_field", "Override the start-date custom field name",
-                           default_start_field),
+                           defaults.start_field),
             field_name_arg("due_field", "Override the due-date custom field name",
-                           default_due_field),
+                           defaults.due_field),
             Arg::flag("json", envelope_json_help),
         });
 }

@@ -6,14 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub article(const Words& words) {
-    return testing::sub_of<Commands::Article, Sub>(words);
-}
+using namespace testing;
 
 TEST(ArticleGrammar, ListOwnsShortQ) {
     const std::vector<std::pair<Words, ArticleListArgs>> cases = {

@@ -6,14 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub auth(const Words& words) {
-    return testing::sub_of<Commands::Auth, Sub>(words);
-}
+using namespace testing;
 
 TEST(AuthGrammar, LoginKeepsTheBaseUrlExactlyAsTyped) {
     const std::vector<std::pair<Words, std::string>> cases = {

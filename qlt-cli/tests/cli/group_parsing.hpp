@@ -72,10 +72,34 @@ template <class Group, class Sub>
     return std::get<Sub>(group_of<Group>(words).command);
 }
 
-// The sub-command `Sub` (IssueCommands::Create, ...) of `issue`.
+// The sub-command `Sub` of one group, as `issue<IssueCommands::Create>(words)`.
 template <class Sub>
-[[nodiscard]] Sub issue_sub(const Words& words) {
+[[nodiscard]] Sub auth(const Words& words) {
+    return sub_of<Commands::Auth, Sub>(words);
+}
+template <class Sub>
+[[nodiscard]] Sub sprint(const Words& words) {
+    return sub_of<Commands::Sprint, Sub>(words);
+}
+template <class Sub>
+[[nodiscard]] Sub issue(const Words& words) {
     return sub_of<Commands::Issue, Sub>(words);
+}
+template <class Sub>
+[[nodiscard]] Sub work(const Words& words) {
+    return sub_of<Commands::Work, Sub>(words);
+}
+template <class Sub>
+[[nodiscard]] Sub user(const Words& words) {
+    return sub_of<Commands::User, Sub>(words);
+}
+template <class Sub>
+[[nodiscard]] Sub project(const Words& words) {
+    return sub_of<Commands::Project, Sub>(words);
+}
+template <class Sub>
+[[nodiscard]] Sub article(const Words& words) {
+    return sub_of<Commands::Article, Sub>(words);
 }
 
 // Each line is rejected with status 2, nothing on standard output and an error text holding

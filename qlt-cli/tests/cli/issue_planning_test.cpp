@@ -2,19 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "group_parsing.hpp"
+#include "quillet_client/models/timeline.hpp"
 
 namespace qlt::cli {
 namespace {
 
-using testing::Words;
-
-template <class Sub>
-Sub issue(const Words& words) {
-    return testing::issue_sub<Sub>(words);
-}
+using namespace testing;
 
 IssueTimelineArgs timeline_defaults() {
-    return {{}, std::nullopt, "Start date", "Estimation", "Due date", "Assignee", "depends on", "parent for", 480, false};
+    const quillet_client::models::TimelineConfig d;
+    return {{}, std::nullopt, d.start_field, d.estimation_field, d.due_field, d.assignee_field, d.dependency_link,
+            d.aggregation_link, d.minutes_per_day, false};
 }
 
 TEST(IssueTimelineGrammar, GanttIsTheSameCommandWithTheSameDefaults) {

@@ -6,9 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
+using namespace testing;
 
 template <class Group, class Sub>
 Sub nested(const Words& words) {

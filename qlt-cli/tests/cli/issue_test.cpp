@@ -6,14 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub issue(const Words& words) {
-    return testing::issue_sub<Sub>(words);
-}
+using namespace testing;
 
 TEST(IssueGrammar, CreateAndUpdateRecords) {
     EXPECT_EQ(issue<IssueCommands::Create>({"issue", "create", "--project", "ABC", "--summary", "",

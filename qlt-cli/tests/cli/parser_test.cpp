@@ -254,12 +254,12 @@ TEST_F(ParserTest, HelpShowsDefaultsChoicesAndAliasesButNotHiddenArguments) {
 }
 
 TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
-    const auto comment = testing::issue_sub<IssueCommands::Comment>({"issue", "comment", "A-1", "--", "-1", "from", "me"});
+    const auto comment = testing::issue<IssueCommands::Comment>({"issue", "comment", "A-1", "--", "-1", "from", "me"});
     EXPECT_EQ(comment.args.text, (std::vector<std::string>{"-1", "from", "me"}));
     const auto words = std::get<Commands::Search>(parsed({"search", "--", "list", "--json"}).command.value).args;
     EXPECT_EQ(words.query, (std::vector<std::string>{"list", "--json"}));
     EXPECT_FALSE(words.json);
-    const auto update = testing::issue_sub<IssueCommands::Update>({"issue", "update", "A-1", "--description-file", "-"});
+    const auto update = testing::issue<IssueCommands::Update>({"issue", "update", "A-1", "--description-file", "-"});
     EXPECT_EQ(update.args.description_file, "-");
 
     for (const Words& line : {Words{"issue", "comment", "A-1", "-1", "from", "me"},
@@ -269,7 +269,7 @@ TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
         EXPECT_EQ(rejected(line).status, 2);
     }
     const auto joined_negative =
-        testing::issue_sub<IssueCommands::Timeline>({"issue", "timeline", "--minutes-per-day=-60"});
+        testing::issue<IssueCommands::Timeline>({"issue", "timeline", "--minutes-per-day=-60"});
     EXPECT_EQ(joined_negative.args.minutes_per_day, -60);
 }
 
@@ -297,7 +297,7 @@ TEST_F(ParserTest, AnOptionNeverTakesTheNextOptionAsItsValue) {
 }
 
 TEST_F(ParserTest, OnlyRepeatableOptionsCollectAndNoneSplitsAtCommas) {
-    const auto history = testing::issue_sub<IssueCommands::History>(
+    const auto history = testing::issue<IssueCommands::History>(
         {"issue", "history", "A-1", "--category", "A,B", "--category", "C"});
     EXPECT_EQ(history.args.categories, (std::vector<std::string>{"A,B", "C"}));
 }

@@ -6,14 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub project(const Words& words) {
-    return testing::sub_of<Commands::Project, Sub>(words);
-}
+using namespace testing;
 
 template <class Sub>
 Sub vcs(const Words& words) {

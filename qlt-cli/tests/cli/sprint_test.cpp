@@ -6,13 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub sprint(const Words& words) {
-    return testing::sub_of<Commands::Sprint, Sub>(words);
-}
+using namespace testing;
 
 TEST(SprintGrammar, ListAndCurrentTakeAnOptionalBoard) {
     EXPECT_EQ(sprint<SprintCommands::List>({"sprint", "list"}).args, (SprintListArgs{std::nullopt, false}));

@@ -6,14 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub user(const Words& words) {
-    return testing::sub_of<Commands::User, Sub>(words);
-}
+using namespace testing;
 
 TEST(UserGrammar, ListDefaultsTopTo50AndKeepsAnEmptyQuery) {
     const std::vector<std::pair<Words, UserListArgs>> cases = {

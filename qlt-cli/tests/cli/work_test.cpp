@@ -6,14 +6,7 @@
 namespace qlt::cli {
 namespace {
 
-using testing::joined;
-using testing::rejected;
-using testing::Words;
-
-template <class Sub>
-Sub work(const Words& words) {
-    return testing::sub_of<Commands::Work, Sub>(words);
-}
+using namespace testing;
 
 TEST(WorkGrammar, AddKeepsEveryDescriptionWordInOrder) {
     const std::vector<std::pair<Words, WorkAddArgs>> cases = {

@@ -19,7 +19,9 @@ struct Field {
     std::string value;  // already in its written form
 };
 
-// A text field in its debug form: double-quoted, with escapes.
+// A text in its debug form: double-quoted, with escapes.
+[[nodiscard]] std::string debug_quoted(std::string_view value);
+// A text field in that debug form.
 [[nodiscard]] Field text_field(std::string name, std::string_view value);
 // A field written as it reads (display form), e.g. an error message.
 [[nodiscard]] Field display_field(std::string name, std::string value);

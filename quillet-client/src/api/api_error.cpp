@@ -9,9 +9,6 @@ namespace quillet_client::api {
 
 namespace {
 
-// The same quoted, escaped form as the client error's debug form.
-std::string quoted(std::string_view text) { return log::text_field({}, text).value; }
-
 [[noreturn]] void throw_over(const std::exception_ptr& source, const auto& error) {
     if (!source) {
         throw error;
@@ -53,10 +50,10 @@ ApiError ApiError::invalid(std::string message) {
 std::string ApiError::debug() const {
     switch (kind_) {
         case Kind::client: return "Client(" + client_->debug() + ")";
-        case Kind::board_not_found: return "BoardNotFound(" + quoted(texts_[0]) + ")";
+        case Kind::board_not_found: return "BoardNotFound(" + log::debug_quoted(texts_[0]) + ")";
         case Kind::sprint_not_found:
-            return "SprintNotFound(" + quoted(texts_[0]) + ", " + quoted(texts_[1]) + ")";
-        case Kind::invalid: return "Invalid(" + quoted(texts_[0]) + ")";
+            return "SprintNotFound(" + log::debug_quoted(texts_[0]) + ", " + log::debug_quoted(texts_[1]) + ")";
+        case Kind::invalid: return "Invalid(" + log::debug_quoted(texts_[0]) + ")";
     }
     return {};
 }

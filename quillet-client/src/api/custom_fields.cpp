@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
+#include "json_members.hpp"
 #include "json_record/record.hpp"
 #include "models/issue_fields.hpp"
 #include "quillet_client/api/custom_fields.hpp"
@@ -65,27 +66,17 @@ Json named_value(std::string_view name) {
 }
 
 std::string entry_field_name(const Json& entry) {
-    if (!entry.is_object()) {
-        return {};
-    }
-    const auto field = entry.find("field");
-    if (field == entry.end() || !field->is_object()) {
-        return {};
-    }
-    const auto name = field->find("name");
-    return name != field->end() && name->is_string() ? name->get<std::string>() : std::string{};
+    const Json* field = json_members::member(entry, "field");
+    const std::string* name = field ? json_members::string_member(*field, "name") : nullptr;
+    return name ? *name : std::string{};
 }
 
 std::optional<std::string> issue_side_type(const Json& entry) {
-    const auto type = entry.is_object() ? entry.find("$type") : entry.end();
-    if (!entry.is_object() || type == entry.end() || !type->is_string()) {
+    const std::string* type = json_members::string_member(entry, "$type");
+    if (!type || !std::string_view(*type).ends_with(project_side_suffix)) {
         return std::nullopt;
     }
-    const auto& text = type->get_ref<const std::string&>();
-    if (!std::string_view(text).ends_with(project_side_suffix)) {
-        return std::nullopt;
-    }
-    return text.substr(0, text.size() - project_side_suffix.size()) + "IssueCustomField";
+    return type->substr(0, type->size() - project_side_suffix.size()) + "IssueCustomField";
 }
 
 std::optional<std::vector<Json>> project_field_settings(const Client& client, std::string_view issue_id) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
+#include "json_members.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/models/project.hpp"
@@ -14,21 +15,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string string_member(const Json& object, const char* key) {
-    if (!object.is_object()) {
-        return {};
-    }
-    const auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string{};
-}
+using json_members::member;
 
-// The member `key` of an object, or null when the value is no object or lacks it.
-const Json* member(const Json& value, const char* key) {
-    if (!value.is_object()) {
-        return nullptr;
-    }
-    const auto found = value.find(key);
-    return found == value.end() ? nullptr : &*found;
+// The string member `key`, or the empty text.
+std::string text_member(const Json& value, const char* key) {
+    const std::string* text = json_members::string_member(value, key);
+    return text ? *text : std::string{};
 }
 
 const Json* processors_array(const Json& reply) {
@@ -42,16 +34,16 @@ const Json* processors_array(const Json& reply) {
 
 VcsProcessor parse_vcs_processor(const Json& value) {
     VcsProcessor processor;
-    processor.id = string_member(value, "id");
-    processor.type = string_member(value, "$type");
+    processor.id = text_member(value, "id");
+    processor.type = text_member(value, "$type");
     const Json* enabled = member(value, "enabled");
     processor.enabled = enabled && enabled->is_boolean() && enabled->get<bool>();
-    processor.path = string_member(value, "path");
-    processor.branchSpecification = string_member(value, "branchSpecification");
-    processor.committers = string_member(value, "committers");
+    processor.path = text_member(value, "path");
+    processor.branchSpecification = text_member(value, "branchSpecification");
+    processor.committers = text_member(value, "committers");
     if (const Json* server = member(value, "server")) {
-        processor.serverUrl = string_member(*server, "url");
-        processor.serverId = string_member(*server, "id");
+        processor.serverUrl = text_member(*server, "url");
+        processor.serverId = text_member(*server, "id");
     }
     return processor;
 }

@@ -196,16 +196,17 @@ struct IssueDailySyncArgs {
     bool operator==(const IssueDailySyncArgs&) const = default;
 };
 
+// The defaults of the names and of minutes_per_day are the timeline computation's own.
 struct IssueTimelineArgs {
     std::vector<std::string> issue_ids;  // used when query is none
     std::optional<std::string> query;
-    std::string start_field = "Start date";
-    std::string estimation_field = "Estimation";
-    std::string due_field = "Due date";
-    std::string assignee_field = "Assignee";
-    std::string dependency_link = "depends on";
-    std::string aggregation_link = "parent for";
-    std::int64_t minutes_per_day = 480;
+    std::string start_field;
+    std::string estimation_field;
+    std::string due_field;
+    std::string assignee_field;
+    std::string dependency_link;
+    std::string aggregation_link;
+    std::int64_t minutes_per_day = 0;
     bool json = false;
     bool operator==(const IssueTimelineArgs&) const = default;
 };
