@@ -98,10 +98,10 @@ const auto fixed_time = std::chrono::sys_days(std::chrono::year(2024) / 1 / 2) +
 
 TEST(LogLine, TimestampLevelTargetMessageAndFields) {
     const std::vector<log::Field> fields{log::number_field("page", 2), log::text_field("query", "a \"b\"\n"),
-                                         log::display_field("error", "timed out")};
+                                         log::display_field("error", "timed out\x1b[2J\nWARN x")};
     EXPECT_EQ(log::format_line(fixed_time, Level::info, "quillet_client::api", "fetched", fields, log::Style::plain),
               "2024-01-02T03:04:05.123456Z  INFO quillet_client::api: fetched page=2 query=\"a \\\"b\\\"\\n\" "
-              "error=timed out\n");
+              "error=timed out\\u{1b}[2J\\u{a}WARN x\n");
 }
 
 TEST(LogLine, LevelIsRightAlignedInFiveCharacters) {

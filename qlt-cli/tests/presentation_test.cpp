@@ -75,22 +75,25 @@ TEST(Table, LineBreakInsideACellStartsANewLineInTheCell) {
               "+-----+-------------+");
 }
 
-TEST(Table, ControlCharactersInACellNeitherBreakTheBordersNorReachTheTerminal) {
+TEST(Table, ControlAndBidiCharactersInACellNeitherBreakTheBordersNorReachTheTerminal) {
     Table table({"KEY", "VALUE"});
     table.add_row({"tab", "a\tb"});
     table.add_row({"crlf", "first\r\nsecond\r"});
     table.add_row({"esc", "\x1b[2Jx\x7f\u0085"});
+    table.add_row({"bidi", "\u202Eab"});
     EXPECT_EQ(table.render(),
-              "+------+---------+\n"
-              "| KEY  | VALUE   |\n"
-              "+================+\n"
-              "| tab  | a b     |\n"
-              "|------+---------|\n"
-              "| crlf | first   |\n"
-              "|      | second  |\n"
-              "|------+---------|\n"
-              "| esc  |  [2Jx   |\n"
-              "+------+---------+");
+              "+------+-------------------------+\n"
+              "| KEY  | VALUE                   |\n"
+              "+================================+\n"
+              "| tab  | a b                     |\n"
+              "|------+-------------------------|\n"
+              "| crlf | first                   |\n"
+              "|      | second\\u{d}             |\n"
+              "|------+-------------------------|\n"
+              "| esc  | \\u{1b}[2Jx\\u{7f}\\u{85} |\n"
+              "|------+-------------------------|\n"
+              "| bidi | \\u{202e}ab              |\n"
+              "+------+-------------------------+");
 }
 
 TEST(Table, WideCharactersTakeTwoColumns) {

@@ -1,5 +1,7 @@
 #include "log_format.hpp"
 
+#include "quillet_client/text.hpp"
+
 #include <fmt/format.h>
 #include <utf8proc.h>
 
@@ -107,7 +109,8 @@ std::string debug_quoted(std::string_view value) {
 
 Field text_field(std::string name, std::string_view value) { return {std::move(name), debug_quoted(value)}; }
 
-Field display_field(std::string name, std::string value) { return {std::move(name), std::move(value)}; }
+// A display value is written as it reads, yet often carries tracker text (an error body).
+Field display_field(std::string name, std::string_view value) { return {std::move(name), text::sanitize(value)}; }
 
 Field number_field(std::string name, std::int64_t value) { return {std::move(name), std::to_string(value)}; }
 

@@ -1,5 +1,6 @@
 #include "quillet_client/text.hpp"
 
+#include <fmt/format.h>
 #include <utf8proc.h>
 
 namespace quillet_client::text {
@@ -39,6 +40,37 @@ bool is_valid_utf8(std::string_view text) {
         at += c.bytes.size();
     }
     return true;
+}
+
+namespace {
+
+// Characters that move the cursor, change the terminal's state or reorder what is shown.
+bool is_unsafe(int code_point) {
+    return (code_point < 0x20 && code_point != '\t') || (code_point >= 0x7F && code_point < 0xA0) ||
+           (code_point >= 0x202A && code_point <= 0x202E) || (code_point >= 0x2066 && code_point <= 0x2069);
+}
+
+}  // namespace
+
+std::string sanitize(std::string_view text, Lines lines) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Character c = character_at(text, at);
+        at += c.bytes.size();
+        const bool crlf = c.code_point == '\r' && text.substr(at, 1) == "\n";
+        if (lines == Lines::multi && (c.code_point == '\n' || crlf)) {
+            out += '\n';
+            at += crlf ? 1 : 0;
+        } else if (c.code_point < 0) {
+            out += "\uFFFD";
+        } else if (is_unsafe(c.code_point)) {
+            out += fmt::format("\\u{{{:x}}}", c.code_point);
+        } else {
+            out += c.bytes;
+        }
+    }
+    return out;
 }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -16,8 +16,9 @@ class Io;
 // dry-run lines, and text squeezed for one-line views.
 namespace qlt::presentation {
 
-// A table whose first row is the header. Cells are plain text; a line break inside a cell
-// starts a new line within the cell, and any other control character shows as a space. Widths count display columns (wide characters are 2).
+// A table whose first row is the header. Cells are plain text, sanitised as multi-line tracker
+// text (a tab shows as a space); a line break inside a cell starts a new line within the cell.
+// Widths count display columns (wide characters are 2).
 class Table {
 public:
     explicit Table(std::vector<std::string> header);

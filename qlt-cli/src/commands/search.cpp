@@ -9,11 +9,14 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::search {
 
 namespace {
+
+using quillet_client::text::sanitize;
 
 std::vector<quillet_client::models::Issue> fetch(const quillet_client::Client& client, const std::string& query,
                                          const cli::SearchArgs& args) {
@@ -37,7 +40,7 @@ void run(const cli::SearchArgs& args, const Context& context) {
         out << "No issues match `" << query << "`.\n";
     } else {
         for (const auto& issue : issues) {
-            out << issue.idReadable << '\t' << issue.summary << '\n';
+            out << sanitize(issue.idReadable) << '\t' << sanitize(issue.summary) << '\n';
         }
     }
 }

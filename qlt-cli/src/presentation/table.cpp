@@ -3,6 +3,7 @@
 
 #include "presentation/utf8.hpp"
 #include "qlt/presentation.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt::presentation {
 
@@ -30,22 +31,11 @@ constexpr Border border = border_from("||--+==+|-+||++++++");
 constexpr std::size_t padding = 1;
 std::size_t chrome_width(std::size_t columns) { return columns * (2 * padding + 1) + 1; }
 
-// A control character other than the line feed (a tab, a carriage return, an escape) has no
-// width of its own and would move the terminal's cursor: it is shown as one space, and a
-// carriage return before a line feed is dropped.
+// Cells are tracker text: sanitised like every other output, and a tab, which has no width
+// of its own, becomes one space.
 std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        const utf8::Character c = utf8::character_at(text, at);
-        at += c.bytes.size();
-        const bool control = (c.code_point >= 0 && c.code_point < 0x20) || (c.code_point >= 0x7f && c.code_point < 0xa0);
-        if (!control || c.code_point == '\n') {
-            out += c.bytes;
-        } else if (!(c.code_point == '\r' && at < text.size() && text[at] == '\n')) {
-            out += ' ';
-        }
-    }
+    std::string out = quillet_client::text::sanitize(text, quillet_client::text::Lines::multi);
+    std::replace(out.begin(), out.end(), '\t', ' ');
     return out;
 }
 

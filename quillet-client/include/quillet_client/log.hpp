@@ -24,7 +24,7 @@ struct Field {
 // A text field in that debug form.
 [[nodiscard]] Field text_field(std::string name, std::string_view value);
 // A field written as it reads (display form), e.g. an error message.
-[[nodiscard]] Field display_field(std::string name, std::string value);
+[[nodiscard]] Field display_field(std::string name, std::string_view value);
 [[nodiscard]] Field number_field(std::string name, std::int64_t value);
 
 // True when an event of this target and level would be written; costs only a level check.

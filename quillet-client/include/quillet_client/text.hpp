@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // The Unicode text rules every layer shares.
@@ -23,5 +24,14 @@ struct Character {
 
 // The text without Unicode white space at either end; invalid bytes are never trimmed.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
+
+// Whether a text may keep its line feeds (a description) or must stay on one line (a name).
+enum class Lines { single, multi };
+
+// Tracker text made safe for a terminal: control characters (C0 other than tab, DEL, C1) and
+// bidirectional controls are written as "\u{1b}"-style escapes, invalid bytes as U+FFFD.
+// With `Lines::multi` a line feed (or a carriage return before one) stays a line feed;
+// with `Lines::single` it is escaped too, so the text cannot forge extra lines.
+[[nodiscard]] std::string sanitize(std::string_view text, Lines lines = Lines::single);
 
 }  // namespace quillet_client::text

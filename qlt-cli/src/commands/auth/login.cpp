@@ -194,7 +194,8 @@ void run(const cli::AuthLoginArgs& args, const Context& context) {
     save(target);
 
     std::ostream& out = context.io.out();
-    out << "Authenticated as " << quillet_client::output::user_display_name(me.login, me.fullName.value_or("")) << " on " << base_url << '\n';
+    const auto who = quillet_client::output::user_display_name(me.login, me.fullName.value_or(""));
+    out << "Authenticated as " << quillet_client::text::sanitize(who) << " on " << base_url << '\n';
     out << "Saved credentials to " << target.source.label() << '\n';
     if (target.sets_default) {
         out << "Set default instance to '" << std::get<ConfigSource::Instance>(target.source.value).name << "'\n";

@@ -10,6 +10,7 @@
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/output.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::auth::verify {
@@ -27,8 +28,10 @@ void run(const cli::AuthVerifyArgs& args, const Context& context) {
         presentation::print_json(context.io, result);
         return;
     }
-    presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).", quillet_client::output::user_display_name(user.login, user.fullName),
-                                                       config.url, source.label()));
+    const auto who = quillet_client::output::user_display_name(user.login, user.fullName);
+    presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).",
+                                                       quillet_client::text::sanitize(who), config.url,
+                                                       source.label()));
 }
 
 }  // namespace qlt::commands::auth::verify

@@ -5,12 +5,14 @@
 #include "commands/user/user.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/output.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::user {
 
 void print_user_line(Io& io, const quillet_client::models::User& user) {
-    io.out() << quillet_client::output::user_display_name(user.login, user.fullName) << '\n';
+    const auto who = quillet_client::output::user_display_name(user.login, user.fullName);
+    io.out() << quillet_client::text::sanitize(who) << '\n';
 }
 
 void run(const cli::UserCommands& command, const Context& context) {

@@ -7,9 +7,12 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::user {
+
+using quillet_client::text::sanitize;
 
 void show(const quillet_config::Config& config, const cli::UserShowArgs& args, const Context& context) {
     const auto client = config.client();
@@ -21,7 +24,8 @@ void show(const quillet_config::Config& config, const cli::UserShowArgs& args, c
         return;
     }
     context.io.out() << fmt::format("login:     {}\nfull name: {}\nemail:     {}\nbanned:    {}\nid:        {}\n",
-                            user.login, user.fullName, user.email, user.banned, user.id);
+                            sanitize(user.login), sanitize(user.fullName), sanitize(user.email), user.banned,
+                            sanitize(user.id));
 }
 
 }  // namespace qlt::commands::user
