@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "quillet_client/error.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt {
 
@@ -21,7 +22,11 @@ std::string indent_continuations(const std::string& text, std::size_t indent) {
 }  // namespace
 
 std::string format_error_report(const std::exception& error) {
-    const auto chain = quillet_client::error_chain(error);
+    auto chain = quillet_client::error_chain(error);
+    // Messages carry tracker text (reply bodies, names); an HTML error page keeps its lines.
+    for (std::string& message : chain) {
+        message = quillet_client::text::sanitize(message, quillet_client::text::Lines::multi);
+    }
     std::string report = "Error: " + chain.front();
     const std::size_t causes = chain.size() - 1;
     if (causes > 0) {

@@ -38,6 +38,8 @@ TEST(ErrorReport, FormatsTheCauseChain) {
         {{"top", "first line\nsecond line"}, "Error: top\n\nCaused by:\n    first line\n    second line\n"},
         {{"top", "a\nmore", "b"}, "Error: top\n\nCaused by:\n    0: a\n       more\n    1: b\n"},
         {{"outer\nstays as written", "cause"}, "Error: outer\nstays as written\n\nCaused by:\n    cause\n"},
+        {{"get user", "HTTP 404 from X: \x1b]52;c;aGk=\x07\r\n<p>\rgone\xC2\x9B"},
+         "Error: get user\n\nCaused by:\n    HTTP 404 from X: \\u{1b}]52;c;aGk=\\u{7}\n    <p>\\u{d}gone\\u{9b}\n"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(report_of(c.chain), c.report);
