@@ -65,6 +65,15 @@ TEST_F(SearchCommand, TopSendsOnlyTopAndJsonPrintsTheRecords) {
 )");
 }
 
+TEST_F(SearchCommand, TrackerTextIsEscapedForTheTerminalButExactInJson) {
+    tracker.answer("GET", "/api/issues",
+                   Reply::json(R"([{"idReadable":"X-1","summary":"a\u001b]52;c;aGk=\u0007\r\nb\u202ec\u009b"}])"));
+    tracker.answer("GET", "/api/issues/X-1/sprints", Reply::json("[]"));
+    EXPECT_EQ(qlt({"search", "x"}).out, "X-1\ta\\u{1b}]52;c;aGk=\\u{7}\\u{d}\\u{a}b\\u{202e}c\\u{9b}\n");
+    const auto json = qlt({"search", "--json", "x"}).out;
+    EXPECT_NE(json.find(R"("summary": "a\u001b]52;c;aGk=\u0007\r\nb)" "\u202e" "c\u009b\""), std::string::npos) << json;
+}
+
 TEST_F(SearchCommand, NoMatchSaysSo) {
     tracker.answer("GET", "/api/issues", Reply::json("[]"));
     EXPECT_EQ(qlt({"search", "fix", "login", "page"}).out, "No issues match `fix login page`.\n");

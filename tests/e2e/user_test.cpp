@@ -30,5 +30,14 @@ TEST_F(UserCommands, MePrintsTheLoginAndFullName) {
     EXPECT_EQ(targets().front(), std::string("GET /api/users/me") + fields);
 }
 
+TEST_F(UserCommands, MeAndShowEscapeControlCharacters) {
+    const char* odd = R"({"id":"1\u0007","login":"m\u001b[2J","fullName":"M\nWARN x","email":"e\u202e","banned":false})";
+    tracker.answer("GET", "/api/users/me", Reply::json(odd));
+    tracker.answer("GET", "/api/users/m", Reply::json(odd));
+    EXPECT_EQ(qlt({"user", "me"}).out, "m\\u{1b}[2J (M\\u{a}WARN x)\n");
+    EXPECT_EQ(qlt({"user", "show", "m"}).out,
+              "login:     m\\u{1b}[2J\nfull name: M\\u{a}WARN x\nemail:     e\\u{202e}\nbanned:    false\nid:        1\\u{7}\n");
+}
+
 }  // namespace
 }  // namespace qlt::testing
