@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "qlt/error_report.hpp"
+#include "quillet_client/api_error.hpp"
+#include "quillet_client/client_error.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt {
@@ -44,6 +46,19 @@ TEST(ErrorReport, FormatsTheCauseChain) {
     for (const Case& c : cases) {
         EXPECT_EQ(report_of(c.chain), c.report);
     }
+}
+
+TEST(ErrorReport, ABodyWithANulByteIsShownWhole) {
+    const auto body = std::string("<h1>down\0for maintenance</h1>", 29);
+    const auto status = quillet_client::ClientError::status_error(500, "X", body);
+    try {
+        with_context("fetch", [&] { quillet_client::api::raise(quillet_client::api::ApiError::client(status)); });
+    } catch (const std::exception& error) {
+        EXPECT_EQ(format_error_report(error),
+                  "Error: fetch\n\nCaused by:\n    HTTP 500 from X: <h1>down\\u{0}for maintenance</h1>\n");
+    }
+    EXPECT_EQ(report_of({"login", "unexpected: " + body}),
+              "Error: login\n\nCaused by:\n    unexpected: <h1>down\\u{0}for maintenance</h1>\n");
 }
 
 TEST(ErrorReport, NumbersOfTenAndMoreStayRightAligned) {

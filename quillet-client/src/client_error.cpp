@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "quillet_client/error.hpp"
 #include "quillet_client/log.hpp"
 
 namespace quillet_client {
@@ -14,7 +15,7 @@ std::string message_of(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& inner) {
-        return inner.what();
+        return quillet_client::message_of(inner);
     } catch (...) {
         return "unknown error";
     }

@@ -1,10 +1,12 @@
 #include "quillet_client/error.hpp"
 
+#include "quillet_client/client_error.hpp"
+
 namespace quillet_client {
 
 namespace {
 void collect(const std::exception& error, std::vector<std::string>& chain) {
-    chain.emplace_back(error.what());
+    chain.push_back(message_of(error));
     try {
         std::rethrow_if_nested(error);
     } catch (const std::exception& cause) {
@@ -14,6 +16,16 @@ void collect(const std::exception& error, std::vector<std::string>& chain) {
     }
 }
 }  // namespace
+
+std::string message_of(const std::exception& error) {
+    if (const auto* ours = dynamic_cast<const Error*>(&error)) {
+        return ours->message();
+    }
+    if (const auto* client = dynamic_cast<const ClientError*>(&error)) {
+        return client->message();
+    }
+    return error.what();
+}
 
 std::vector<std::string> error_chain(const std::exception& error) {
     std::vector<std::string> chain;

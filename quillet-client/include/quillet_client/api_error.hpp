@@ -2,9 +2,10 @@
 
 #include <exception>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "quillet_client/error.hpp"
 
 namespace quillet_client {
 class ClientError;
@@ -14,7 +15,7 @@ namespace quillet_client::api {
 
 // The failure of a tracker operation. The client kind is transparent: its message and its
 // cause chain are the wrapped ClientError's own. Throw it with `raise` so the chain comes along.
-class ApiError : public std::runtime_error {
+class ApiError : public Error {
 public:
     enum class Kind { client, board_not_found, sprint_not_found, invalid };
 
@@ -42,7 +43,7 @@ private:
 
 // The failure of the daily sync: the steps that succeeded before the failing one and the
 // failing step's error. Its message and cause chain are the error's.
-class DailySyncFailure : public std::runtime_error {
+class DailySyncFailure : public Error {
 public:
     DailySyncFailure(std::vector<std::string> completed, ApiError error);
 

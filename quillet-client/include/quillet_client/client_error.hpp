@@ -20,6 +20,8 @@ public:
     [[nodiscard]] static ClientError transport_error(std::string url, std::exception_ptr source);
 
     [[nodiscard]] const char* what() const noexcept override { return message_.c_str(); }
+    // The whole display text, NUL bytes of a reply body included.
+    [[nodiscard]] const std::string& message() const noexcept { return message_; }
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] std::uint16_t status() const { return status_; }  // 0 unless a status error
     [[nodiscard]] const std::string& url() const { return url_; }

@@ -12,8 +12,18 @@ namespace quillet_client {
 // A plain failure with a message; context layers are nested exceptions of this type.
 class Error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit Error(const std::string& message) : std::runtime_error(message), message_(message) {}
+    explicit Error(const char* message) : Error(std::string(message)) {}
+
+    // The whole message: what() stops at the first NUL byte, and a reply body may hold one.
+    [[nodiscard]] const std::string& message() const noexcept { return message_; }
+
+private:
+    std::string message_;
 };
+
+// The whole message of an exception: the full text of ours, what() of any other.
+[[nodiscard]] std::string message_of(const std::exception& error);
 
 // Runs `step`; any exception it throws comes back nested under `context`.
 template <class Step>
@@ -30,7 +40,7 @@ decltype(auto) with_context(std::string_view context, Step&& step) {
     std::throw_with_nested(Error(std::string(context)));
 }
 
-// The messages of an exception and its nested causes, outermost first.
+// The whole messages of an exception and its nested causes, outermost first.
 [[nodiscard]] std::vector<std::string> error_chain(const std::exception& error);
 
 }  // namespace quillet_client

@@ -23,10 +23,10 @@ namespace {
 }  // namespace
 
 ApiError::ApiError(Kind kind, const std::string& message, std::vector<std::string> texts)
-    : std::runtime_error(message), kind_(kind), texts_(std::move(texts)) {}
+    : Error(message), kind_(kind), texts_(std::move(texts)) {}
 
 ApiError ApiError::client(const ClientError& error) {
-    ApiError wrapped(Kind::client, error.what(), {});
+    ApiError wrapped(Kind::client, error.message(), {});
     wrapped.client_ = std::make_shared<const ClientError>(error);
     wrapped.source_ = error.source();
     return wrapped;
@@ -59,7 +59,7 @@ std::string ApiError::debug() const {
 }
 
 DailySyncFailure::DailySyncFailure(std::vector<std::string> completed, ApiError error)
-    : std::runtime_error(error.what()), completed_(std::move(completed)), error_(std::move(error)) {}
+    : Error(error.message()), completed_(std::move(completed)), error_(std::move(error)) {}
 
 void raise(const ApiError& error) { throw_over(error.source(), error); }
 

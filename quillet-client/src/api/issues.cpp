@@ -54,7 +54,7 @@ void attach_sprints(const Client& client, std::vector<Issue>& issues) {
             issue.sprints = client.get_json<std::vector<Sprint>>(path);
         } catch (const ClientError& error) {
             log::emit(log_target, log::Level::warn, "could not fetch sprints for issue; continuing",
-                      {log::text_field("issue", issue.idReadable), log::display_field("error", error.what())});
+                      {log::text_field("issue", issue.idReadable), log::display_field("error", error.message())});
         }
     }
 }
