@@ -143,8 +143,9 @@ quillet_client::SecretString read_line(int fd) {
 
 quillet_client::SecretString read_hidden_line(std::string_view prompt) {
     const Terminal terminal;
-    terminal.write(prompt);
+    // Echo goes off before the prompt shows, or a token typed the instant it appears is echoed.
     const EchoOff echo_off(terminal.fd());
+    terminal.write(prompt);
     return read_line(terminal.fd());
 }
 

@@ -1,5 +1,6 @@
 #include "commands/auth/token_prompt.hpp"
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -62,6 +63,21 @@ public:
         return false;
     }
 
+    // What the terminal shows, read until `end` appears or nothing more arrives for a while.
+    [[nodiscard]] std::string shown(std::string_view end = {}) const {
+        std::string text;
+        pollfd ready{master_, POLLIN, 0};
+        while ((end.empty() || text.find(end) == std::string::npos) && ::poll(&ready, 1, end.empty() ? 20 : 5000) > 0) {
+            char buffer[256];
+            const ssize_t count = ::read(master_, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(count));
+        }
+        return text;
+    }
+
     void type(const std::string& text) const { EXPECT_EQ(::write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
     void signal(int number) const { ::kill(pid_, number); }
 
@@ -88,6 +104,18 @@ TEST(HiddenPrompt, ReadsOneLineWithEchoOffAndRestoresIt) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(echo_is_on(child.terminal()));
+}
+
+TEST(HiddenPrompt, ATokenTypedTheInstantThePromptAppearsIsNotEchoed) {
+    for (int round = 0; round < 100; ++round) {
+        const PromptingChild child;
+        ASSERT_NE(child.shown("Token: ").find("Token: "), std::string::npos);
+        child.type("typed secret\n");
+        const int status = child.wait();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(child.shown().find("typed secret"), std::string::npos) << "round " << round;
+    }
 }
 
 TEST(HiddenPrompt, AnInterruptRestoresEchoBeforeTheProcessEnds) {
