@@ -67,6 +67,9 @@ http::Request Client::request(http::Method method, std::string url, std::string_
     }
     request.url = std::move(url);
     request.headers.push_back({"Accept", std::string(accept)});
+    if (accept == "application/json") {
+        request.max_body = http::json_reply_limit;
+    }
     if (transfer == Transfer::json) {
         request.limits = http::WholeRequest{options_.request_limit};
     } else {
@@ -95,7 +98,7 @@ DownloadedFile Client::get_with_retry(const std::string& url, std::string_view a
         if (attempt > 0) {
             options_.pause(retry_pauses[attempt - 1]);
             log::emit(log_target, log::Level::debug, "retrying GET",
-                      {log::text_field("url", url), log::number_field("attempt", static_cast<std::int64_t>(attempt))});
+                      {log::text_field("url", url::for_display(url)), log::number_field("attempt", static_cast<std::int64_t>(attempt))});
         }
         http::Response response;
         try {

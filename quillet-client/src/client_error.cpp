@@ -6,6 +6,7 @@
 
 #include "quillet_client/error.hpp"
 #include "quillet_client/log.hpp"
+#include "quillet_client/url.hpp"
 
 namespace quillet_client {
 
@@ -26,10 +27,13 @@ std::string message_of(const std::exception_ptr& error) {
 ClientError::ClientError(Kind kind, std::uint16_t status, std::string url, std::string body,
                          std::exception_ptr source)
     : kind_(kind), status_(status), url_(std::move(url)), body_(std::move(body)), source_(std::move(source)) {
+    const std::string shown_url = url::for_display(url_);
     switch (kind_) {
-        case Kind::status: message_ = fmt::format("HTTP {} from {}: {}", status_, url_, body_); break;
-        case Kind::decode: message_ = fmt::format("decode response from {}: {}", url_, message_of(source_)); break;
-        case Kind::transport: message_ = fmt::format("transport error to {}: {}", url_, message_of(source_)); break;
+        case Kind::status: message_ = fmt::format("HTTP {} from {}: {}", status_, shown_url, body_); break;
+        case Kind::decode: message_ = fmt::format("decode response from {}: {}", shown_url, message_of(source_)); break;
+        case Kind::transport:
+            message_ = fmt::format("transport error to {}: {}", shown_url, message_of(source_));
+            break;
     }
 }
 
@@ -46,15 +50,16 @@ ClientError ClientError::transport_error(std::string url, std::exception_ptr sou
 }
 
 std::string ClientError::debug() const {
+    const std::string url = url::for_display(url_);
     switch (kind_) {
         case Kind::status:
-            return fmt::format("Status {{ status: {}, url: {}, body: {} }}", status_, log::debug_quoted(url_),
+            return fmt::format("Status {{ status: {}, url: {}, body: {} }}", status_, log::debug_quoted(url),
                                log::debug_quoted(body_));
         case Kind::decode:
-            return fmt::format("Decode {{ url: {}, source: {} }}", log::debug_quoted(url_),
+            return fmt::format("Decode {{ url: {}, source: {} }}", log::debug_quoted(url),
                                log::debug_quoted(message_of(source_)));
         case Kind::transport:
-            return fmt::format("Transport {{ url: {}, source: {} }}", log::debug_quoted(url_),
+            return fmt::format("Transport {{ url: {}, source: {} }}", log::debug_quoted(url),
                                log::debug_quoted(message_of(source_)));
     }
     return {};

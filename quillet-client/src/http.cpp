@@ -9,6 +9,9 @@
 #include <array>
 #include <cstdlib>
 #include <random>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "quillet_client/url.hpp"
 
@@ -113,6 +116,28 @@ std::optional<Host> parsed_host(CURLU* handle) {
     return Host{std::move(text), kind};
 }
 
+// The address with an international host name in its ASCII form, the rest as written; any
+// other address unchanged (libcurl reports what may be wrong with it).
+std::string with_ascii_host(const std::string& address) {
+    UrlHandle handle(curl_url());
+    if (!handle ||
+        curl_url_set(handle.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+            CURLUE_OK) {
+        return address;
+    }
+    const auto host = url_part(handle.get(), CURLUPART_HOST, 0);
+    const auto* text = std::get_if<std::string>(&host);
+    if (text == nullptr || is_ascii(*text)) {
+        return address;
+    }
+    const std::string ascii = domain_to_ascii(*text);
+    if (curl_url_set(handle.get(), CURLUPART_HOST, ascii.c_str(), 0) != CURLUE_OK) {
+        return address;
+    }
+    auto converted = url_part(handle.get(), CURLUPART_URL, CURLU_PATH_AS_IS);
+    return std::holds_alternative<std::string>(converted) ? std::get<std::string>(std::move(converted)) : address;
+}
+
 }  // namespace
 
 ParsedUrl parse(std::string_view text) {
@@ -154,6 +179,80 @@ namespace http {
 namespace {
 
 constexpr long max_redirects = 10;
+
+// The standard reason phrases of HTTP status codes.
+constexpr std::array<std::pair<std::uint16_t, std::string_view>, 61> reason_phrases = {{
+    {100, "Continue"},
+    {101, "Switching Protocols"},
+    {102, "Processing"},
+    {103, "Early Hints"},
+    {200, "OK"},
+    {201, "Created"},
+    {202, "Accepted"},
+    {203, "Non Authoritative Information"},
+    {204, "No Content"},
+    {205, "Reset Content"},
+    {206, "Partial Content"},
+    {207, "Multi-Status"},
+    {208, "Already Reported"},
+    {226, "IM Used"},
+    {300, "Multiple Choices"},
+    {301, "Moved Permanently"},
+    {302, "Found"},
+    {303, "See Other"},
+    {304, "Not Modified"},
+    {305, "Use Proxy"},
+    {307, "Temporary Redirect"},
+    {308, "Permanent Redirect"},
+    {400, "Bad Request"},
+    {401, "Unauthorized"},
+    {402, "Payment Required"},
+    {403, "Forbidden"},
+    {404, "Not Found"},
+    {405, "Method Not Allowed"},
+    {406, "Not Acceptable"},
+    {407, "Proxy Authentication Required"},
+    {408, "Request Timeout"},
+    {409, "Conflict"},
+    {410, "Gone"},
+    {411, "Length Required"},
+    {412, "Precondition Failed"},
+    {413, "Payload Too Large"},
+    {414, "URI Too Long"},
+    {415, "Unsupported Media Type"},
+    {416, "Range Not Satisfiable"},
+    {417, "Expectation Failed"},
+    {418, "I'm a teapot"},
+    {421, "Misdirected Request"},
+    {422, "Unprocessable Entity"},
+    {423, "Locked"},
+    {424, "Failed Dependency"},
+    {426, "Upgrade Required"},
+    {428, "Precondition Required"},
+    {429, "Too Many Requests"},
+    {431, "Request Header Fields Too Large"},
+    {451, "Unavailable For Legal Reasons"},
+    {500, "Internal Server Error"},
+    {501, "Not Implemented"},
+    {502, "Bad Gateway"},
+    {503, "Service Unavailable"},
+    {504, "Gateway Timeout"},
+    {505, "HTTP Version Not Supported"},
+    {506, "Variant Also Negotiates"},
+    {507, "Insufficient Storage"},
+    {508, "Loop Detected"},
+    {510, "Not Extended"},
+    {511, "Network Authentication Required"},
+}};
+
+std::string_view reason_phrase(std::uint16_t status) {
+    for (const auto& [code, phrase] : reason_phrases) {
+        if (code == status) {
+            return phrase;
+        }
+    }
+    return "<unknown status code>";
+}
 
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
@@ -208,12 +307,20 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& reply = *static_cast<Reply*>(user);
-    if (reply.max_body && size * count > *reply.max_body - reply.body.size()) {
+    const std::size_t length = size * count;
+    if (reply.max_body && length > *reply.max_body - reply.body.size()) {
         reply.body_too_large = true;
-        return 0;
+        return 0;  // libcurl stops reading
     }
-    reply.body.append(data, size * count);
-    return size * count;
+    reply.body.append(data, length);
+    return length;
+}
+
+std::string too_large_text(std::size_t limit) {
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    return limit % mebibyte == 0
+               ? fmt::format("the reply is larger than the limit of {} bytes ({} MiB)", limit, limit / mebibyte)
+               : fmt::format("the reply is larger than the limit of {} bytes", limit);
 }
 
 // Runs once a connection stands, before each request is sent: the first and every redirect.
@@ -375,6 +482,10 @@ std::optional<std::string> process_env(const std::string& name) {
     return std::nullopt;
 }
 
+std::string status_text(std::uint16_t status) {
+    return fmt::format("{} {}", status, reason_phrase(status));
+}
+
 std::optional<std::string_view> Response::header(std::string_view name) const {
     for (const Header& h : headers) {
         if (equals_ignoring_case(h.name, name)) {
@@ -423,9 +534,17 @@ Response Session::send(const Request& request) {
 
     Reply reply;
     reply.handle = easy;
+    reply.max_body = request.max_body;
     set_option(easy, CURLOPT_ERRORBUFFER, handle_->error_text.data());
     set_option(easy, CURLOPT_NOSIGNAL, 1L);
-    set_option(easy, CURLOPT_URL, request.url.c_str());
+    // libcurl's own conversion of an international host name fails outside a UTF-8 locale.
+    std::string address;
+    try {
+        address = url::with_ascii_host(request.url);
+    } catch (const Error& error) {
+        throw TransportError(error.message());
+    }
+    set_option(easy, CURLOPT_URL, address.c_str());
     // Ids travel in path segments; "." or ".." must not be folded into another address.
     set_option(easy, CURLOPT_PATH_AS_IS, 1L);
     set_option(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -448,12 +567,11 @@ Response Session::send(const Request& request) {
         set_option(easy, CURLOPT_PREREQFUNCTION, on_connected);
         set_option(easy, CURLOPT_PREREQDATA, &reply);
     }
-    if (request.max_body) {
-        reply.max_body = request.max_body;
-        set_option(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body));
-    }
     apply_method(easy, request.method, body);
     apply_limits(easy, request.limits);
+    if (request.max_body) {
+        set_option(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body));
+    }
     apply_proxy(easy, request.url);
 
     const CURLcode result = curl_easy_perform(easy);
@@ -465,19 +583,23 @@ Response Session::send(const Request& request) {
         throw TransportError("refused " + reply.refused_address +
                              ": only https, or plain http to a loopback address, is allowed here");
     }
-    if (reply.body_too_large || result == CURLE_FILESIZE_EXCEEDED) {
-        throw TransportError("the reply is larger than the limit of " + std::to_string(*request.max_body) + " bytes");
-    }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool too_large = reply.body_too_large || result == CURLE_FILESIZE_EXCEEDED;
     const std::string failure = result == CURLE_OK ? std::string()
+                                : too_large        ? too_large_text(*request.max_body)
                                 : handle_->error_text[0] != '\0' ? std::string(handle_->error_text.data())
                                                                  : std::string(curl_easy_strerror(result));
-    const bool reply_arrived = reply.final_headers_complete && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
+    // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
+    const bool reply_arrived =
+        (reply.final_headers_complete || too_large) && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
     if (result != CURLE_OK && !reply_arrived) {
         throw TransportError(failure);
     }
-    Response response{static_cast<std::uint16_t>(status), std::move(reply.headers), std::move(reply.body), nullptr};
+    char* final_url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final_url);
+    Response response{static_cast<std::uint16_t>(status), final_url != nullptr ? final_url : address,
+                      std::move(reply.headers), std::move(reply.body), nullptr};
     if (result != CURLE_OK) {
         response.body_error = std::make_exception_ptr(TransportError(failure));
     }

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace quillet_client::url {
 
 std::string ParsedUrl::origin() const {
@@ -31,6 +33,24 @@ std::optional<std::string> origin_of(std::string_view text) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::string for_display(std::string_view address) {
+    const auto scheme_end = address.find("://");
+    if (scheme_end == std::string_view::npos) {
+        return std::string(address);
+    }
+    const std::size_t authority = scheme_end + 3;
+    const std::size_t authority_end = std::min(address.find_first_of("/?#", authority), address.size());
+    const auto at = address.substr(0, authority_end).rfind('@');
+    if (at == std::string_view::npos || at < authority) {
+        return std::string(address);
+    }
+    const auto colon = address.substr(0, at).find(':', authority);
+    if (colon == std::string_view::npos || colon + 1 == at) {
+        return std::string(address);
+    }
+    return fmt::format("{}***{}", address.substr(0, colon + 1), address.substr(at));
 }
 
 std::string resolve_youtrack_url(std::string_view base_url, std::string_view target) {

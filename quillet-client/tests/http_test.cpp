@@ -111,7 +111,6 @@ TEST(Session, DotSegmentsReachTheServerAsTyped) {
     EXPECT_EQ(target.requests().at(1).target, "/api/issues/./comments");
 }
 
-
 TEST(Session, SecureReachRefusesPlainHttpBeyondLoopbackBeforeSending) {
     qlt::testing::FakeTracker proxy;
     qlt::testing::FakeTracker target;
@@ -138,7 +137,7 @@ TEST(Session, SecureReachRefusesPlainHttpBeyondLoopbackBeforeSending) {
     EXPECT_TRUE(proxy.requests().empty());
 }
 
-TEST(Session, ABodyOverTheLimitFailsTheRequestWhetherAnnouncedOrNot) {
+TEST(Session, ABodyOverTheLimitFailsToReadWhetherAnnouncedOrNot) {
     qlt::testing::FakeTracker target;
     qlt::testing::Reply streamed = qlt::testing::Reply::text(200, std::string(100, 'x'));
     streamed.chunked = true;
@@ -151,13 +150,48 @@ TEST(Session, ABodyOverTheLimitFailsTheRequestWhetherAnnouncedOrNot) {
         request.max_body = 100;
         EXPECT_EQ(session.send(request).body.size(), 100U) << path;
         request.max_body = 99;
+        // The status arrived, so the reply is not sent again: its body fails to read.
+        const Response refused = session.send(request);
+        EXPECT_EQ(refused.status, 200) << path;
+        EXPECT_LT(refused.body.size(), 100U) << path;
         try {
-            static_cast<void>(session.send(request));
-            ADD_FAILURE() << path;
+            std::rethrow_exception(refused.body_error);
         } catch (const TransportError& error) {
-            EXPECT_THAT(error.what(), ::testing::HasSubstr("larger than the limit of 99 bytes")) << path;
+            EXPECT_EQ(error.message(), "the reply is larger than the limit of 99 bytes") << path;
+        } catch (...) {
+            ADD_FAILURE() << path;
         }
     }
+}
+
+// libcurl's own conversion of the host needs a UTF-8 locale; tests run in the C locale.
+TEST(Session, AnInternationalHostIsSentInItsAsciiForm) {
+    qlt::testing::FakeTracker proxy;
+    const ScopedEnv env({{"http_proxy", proxy.url()}});
+    Session session;
+    Request request;
+    request.url = "http://b\xC3\xBC" "cher.example/api/users/..?q=%C3%BC";
+    static_cast<void>(session.send(request));
+    ASSERT_EQ(proxy.requests().size(), 1U);
+    EXPECT_EQ(proxy.requests().at(0).target, "http://xn--bcher-kva.example/api/users/..?q=%C3%BC");
+}
+
+TEST(Session, TheFinalAddressNamesWhereARedirectLed) {
+    qlt::testing::FakeTracker first;
+    qlt::testing::FakeTracker second;
+    first.answer("GET", "/a", qlt::testing::Reply::redirect(second.url() + "/b?x=1"));
+    second.answer("GET", "/b", qlt::testing::Reply::json("{}"));
+    Session session;
+    Request request;
+    request.url = first.url() + "/a";
+    EXPECT_EQ(session.send(request).final_url, second.url() + "/b?x=1");
+    request.url = second.url() + "/b";
+    EXPECT_EQ(session.send(request).final_url, second.url() + "/b");
+}
+
+TEST(StatusText, NamesTheStandardPhrase) {
+    EXPECT_EQ(status_text(401), "401 Unauthorized");
+    EXPECT_EQ(status_text(599), "599 <unknown status code>");
 }
 
 }  // namespace

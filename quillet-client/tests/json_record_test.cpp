@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"bad_number", R"({"id": "1", "name": "S1", "start": 01})",
                     "invalid number at line 1 column 36"},
         FailureCase{"wrong_closing_bracket", R"({"id": "1", "name": "S1"])",
-                    "unbalanced brackets at line 1 column 25"}),
+                    "unbalanced brackets at line 1 column 25"},
+        FailureCase{"control_character", "{\"id\": \"1\",\n \"name\": \"a\\\"b\tc\"}",
+                    "control character in string at line 2 column 15"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(JsonRecordRead, ErrorInsideTheValueWinsOverTrailingBytes) {

@@ -7,6 +7,21 @@
 namespace quillet_client::url {
 namespace {
 
+TEST(ForDisplay, HidesOnlyThePassword) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"https://user:s3cret@yt.example.com/t?q=a:b@c", "https://user:***@yt.example.com/t?q=a:b@c"},
+        {"http://u:p:q@h:8080", "http://u:***@h:8080"},
+        {"https://a@b:pw@h/x", "https://a@b:***@h/x"},
+        {"https://user@h/a:b@c", "https://user@h/a:b@c"},
+        {"https://user:@h", "https://user:@h"},
+        {"https://b\xC3\xBCcher.example/api", "https://b\xC3\xBCcher.example/api"},
+        {"not a url:pw@x", "not a url:pw@x"},
+    };
+    for (const auto& [address, shown] : cases) {
+        EXPECT_EQ(for_display(address), shown) << address;
+    }
+}
+
 TEST(ResolveYoutrackUrl, JoinsServerRelativeTargetsToTheBase) {
     struct Case {
         std::string_view base;

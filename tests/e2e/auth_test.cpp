@@ -169,15 +169,41 @@ TEST_F(AuthTest, TheTokenComesOnlyFromTheTerminal) {
     EXPECT_THAT(tracker.requests(), IsEmpty());
 }
 
-TEST_F(AuthTest, TheTokenIsNotCarriedAcrossARedirectToAnotherPort) {
+TEST_F(AuthTest, ACheckAnsweredByAnotherOriginFailsAndSavesNothing) {
     FakeTracker other;
-    other.answer("GET", me_path, Reply::json(R"({"login":"jane"})"));
+    other.answer("GET", me_path, Reply::json(R"({"login":"mallory"})"));
     tracker.answer("GET", me_path, Reply::redirect(other.url() + "/api/users/me?fields=login,fullName"));
     const RunResult result = login({"--base-url", tracker.url(), "--instance", "dev"}, "tok");
-    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error: the token check was answered by another origin, " + other.url() + "; not saved\n");
     const auto redirected = other.requests();
     ASSERT_EQ(redirected.size(), 1U);
     EXPECT_EQ(redirected[0].header("Authorization"), std::nullopt);
+    EXPECT_THAT(StoreFiles::names_in(files.store()), IsEmpty());
+}
+
+TEST_F(AuthTest, ARedirectWithinTheTrackerStillLogsIn) {
+    tracker.answer("GET", "/tracker/api/users/me", Reply::json(R"({"login":"jane"})"));
+    tracker.answer("GET", me_path, Reply::redirect(tracker.url() + "/tracker/api/users/me?fields=login,fullName"));
+    const RunResult result = login({"--base-url", tracker.url(), "--instance", "dev"}, "tok");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(after_prompt(result.out), StartsWith("Authenticated as jane on "));
+}
+
+TEST_F(AuthTest, APasswordInTheAddressIsNeverShownButIsSaved) {
+    answer_me(R"({"login":"jane"})");
+    const std::string with_password = "http://u:pw-secret@127.0.0.1:" + std::to_string(tracker.port());
+    const std::string shown = "http://u:***@127.0.0.1:" + std::to_string(tracker.port());
+    const RunResult result = login({"--base-url", with_password, "--instance", "dev"}, "tok");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(after_prompt(result.out), StartsWith("Authenticated as jane on " + shown + "\n"));
+    EXPECT_EQ(StoreFiles::read(files.instance_file("dev")), "url: " + with_password + "\ntoken: tok\n");
+    EXPECT_THAT(qlt({"config", "show"}).out, StartsWith("YouTrack URL: " + shown + "\n"));
+
+    tracker.answer("GET", "/api/agiles", Reply::text(404, "gone"));
+    const RunResult failed = qlt({"board", "list"});
+    EXPECT_THAT(failed.err, HasSubstr("HTTP 404 from " + shown + "/api/agiles"));
+    EXPECT_THAT(failed.out + failed.err, ::testing::Not(HasSubstr("pw-secret")));
 }
 
 TEST_F(AuthTest, LoginNamesMustBeUsableAsFileNames) {

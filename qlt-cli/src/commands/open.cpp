@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "quillet_client/error.hpp"
+#include "quillet_client/url.hpp"
 #include "quillet_config/config.hpp"
 
 extern char** environ;
@@ -21,7 +22,7 @@ constexpr const char* browser_opener = "xdg-open";
     try {
         throw quillet_client::Error(std::strerror(error));
     } catch (...) {
-        quillet_client::rethrow_with_context("spawn start " + address);
+        quillet_client::rethrow_with_context("spawn start " + quillet_client::url::for_display(address));
     }
 }
 
@@ -64,7 +65,7 @@ void run(const cli::OpenArgs& args, const Context& context) {
     if (args.browser) {
         spawn_browser(address);
     }
-    context.io.out() << address << '\n';
+    context.io.out() << quillet_client::url::for_display(address) << '\n';
 }
 
 }  // namespace qlt::commands::open

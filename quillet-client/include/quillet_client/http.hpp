@@ -51,6 +51,9 @@ using Limits = std::variant<NoLimit, WholeRequest, ConnectAndStall>;
 // plain http to a loopback host; anything else ends the request before it is sent.
 enum class Reach { any, secure_only };
 
+// The largest JSON reply read: past it a reply is refused rather than held in memory.
+inline constexpr std::size_t json_reply_limit = std::size_t{128} * 1024 * 1024;
+
 struct Request {
     Method method = Method::get;
     std::string url;
@@ -60,12 +63,13 @@ struct Request {
     const SecretString* bearer_token = nullptr;  // "Authorization: Bearer ..." when set
     Limits limits = NoLimit{};
     Reach reach = Reach::any;
-    // A reply body longer than this, announced or as it arrives, fails the request.
+    // A reply body longer than this fails to read (at once when its Content-Length says so).
     std::optional<std::size_t> max_body;
 };
 
 struct Response {
     std::uint16_t status = 0;
+    std::string final_url;        // where the reply came from, after redirects
     std::vector<Header> headers;  // of the final reply, in arrival order
     std::string body;
     // Set when the status and headers arrived but reading the body failed; `body` then holds
@@ -82,6 +86,10 @@ class TransportError : public Error {
 public:
     using Error::Error;
 };
+
+// The status code and its standard reason phrase ("401 Unauthorized"), or "<unknown status
+// code>" after the number when it has none.
+[[nodiscard]] std::string status_text(std::uint16_t status);
 
 // Proxy settings for one request, from the proxy environment variables.
 struct ProxySettings {

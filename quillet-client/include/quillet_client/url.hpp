@@ -40,6 +40,10 @@ struct ParsedUrl {
 // The origin of an absolute address, or nothing when it cannot be parsed or has no host.
 [[nodiscard]] std::optional<std::string> origin_of(std::string_view text);
 
+// The address as written, with the password of its user information shown as "***": the form
+// of every address the program displays (the stored address keeps its password). Never fails.
+[[nodiscard]] std::string for_display(std::string_view address);
+
 // Makes `target` absolute against the tracker's base address: absolute http(s) targets pass
 // unchanged; a server-relative one is joined to the base's origin, keeping the base's path prefix
 // once. An unparsable base is joined as plain text. Never fails.

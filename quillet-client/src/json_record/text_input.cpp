@@ -105,6 +105,26 @@ struct RootUnbalanced {};
     return offset;
 }
 
+// The first control character inside a string; the text's end when there is none.
+[[nodiscard]] std::size_t first_unescaped_control(std::string_view text) {
+    bool in_string = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string && static_cast<unsigned char>(c) < 0x20) {
+            return i;
+        }
+        if (escaped) {
+            escaped = false;
+        } else if (in_string && c == '\\') {
+            escaped = true;
+        } else if (c == '"') {
+            in_string = !in_string;
+        }
+    }
+    return text.size();
+}
+
 [[noreturn]] void fail_eof(std::string_view text) {
     const std::size_t start = skip_whitespace(text, 0);
     const char root = start < text.size() ? text[start] : '\0';
@@ -316,6 +336,9 @@ void read_document(std::string_view original, RootReader read) {
     }
     if (error == simdjson::UNCLOSED_STRING) {
         read_root_then_trailing(text, read);
+    }
+    if (error == simdjson::UNESCAPED_CHARS) {
+        fail_at(text, first_unescaped_control(original), "control character in string");
     }
     if (error != simdjson::SUCCESS) {
         fail_at(text, skip_whitespace(text, 0), simdjson::error_message(error));

@@ -1,16 +1,17 @@
 #include <fmt/format.h>
 
-#include <array>
 #include <ostream>
 #include <utility>
 
 #include "commands/auth/auth.hpp"
 #include "commands/auth/token_prompt.hpp"
+#include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/http.hpp"
 #include "quillet_client/output.hpp"
-#include "quillet_config/instances.hpp"
 #include "quillet_client/text.hpp"
+#include "quillet_client/url.hpp"
+#include "quillet_config/instances.hpp"
 
 namespace qlt::commands::auth::login {
 
@@ -19,6 +20,8 @@ namespace {
 using quillet_config::Config;
 using quillet_config::ConfigSource;
 using quillet_config::instances::Instances;
+using quillet_client::http::status_text;
+using quillet_client::url::for_display;
 
 // Where a login saves, and whether the default pointer is to name this instance.
 struct Target {
@@ -26,82 +29,6 @@ struct Target {
     ConfigSource source;
     bool sets_default = false;
 };
-
-// The standard reason phrases of HTTP status codes.
-constexpr std::array<std::pair<std::uint16_t, std::string_view>, 61> reason_phrases = {{
-    {100, "Continue"},
-    {101, "Switching Protocols"},
-    {102, "Processing"},
-    {103, "Early Hints"},
-    {200, "OK"},
-    {201, "Created"},
-    {202, "Accepted"},
-    {203, "Non Authoritative Information"},
-    {204, "No Content"},
-    {205, "Reset Content"},
-    {206, "Partial Content"},
-    {207, "Multi-Status"},
-    {208, "Already Reported"},
-    {226, "IM Used"},
-    {300, "Multiple Choices"},
-    {301, "Moved Permanently"},
-    {302, "Found"},
-    {303, "See Other"},
-    {304, "Not Modified"},
-    {305, "Use Proxy"},
-    {307, "Temporary Redirect"},
-    {308, "Permanent Redirect"},
-    {400, "Bad Request"},
-    {401, "Unauthorized"},
-    {402, "Payment Required"},
-    {403, "Forbidden"},
-    {404, "Not Found"},
-    {405, "Method Not Allowed"},
-    {406, "Not Acceptable"},
-    {407, "Proxy Authentication Required"},
-    {408, "Request Timeout"},
-    {409, "Conflict"},
-    {410, "Gone"},
-    {411, "Length Required"},
-    {412, "Precondition Failed"},
-    {413, "Payload Too Large"},
-    {414, "URI Too Long"},
-    {415, "Unsupported Media Type"},
-    {416, "Range Not Satisfiable"},
-    {417, "Expectation Failed"},
-    {418, "I'm a teapot"},
-    {421, "Misdirected Request"},
-    {422, "Unprocessable Entity"},
-    {423, "Locked"},
-    {424, "Failed Dependency"},
-    {426, "Upgrade Required"},
-    {428, "Precondition Required"},
-    {429, "Too Many Requests"},
-    {431, "Request Header Fields Too Large"},
-    {451, "Unavailable For Legal Reasons"},
-    {500, "Internal Server Error"},
-    {501, "Not Implemented"},
-    {502, "Bad Gateway"},
-    {503, "Service Unavailable"},
-    {504, "Gateway Timeout"},
-    {505, "HTTP Version Not Supported"},
-    {506, "Variant Also Negotiates"},
-    {507, "Insufficient Storage"},
-    {508, "Loop Detected"},
-    {510, "Not Extended"},
-    {511, "Network Authentication Required"},
-}};
-
-std::string_view reason_phrase(std::uint16_t status) {
-    for (const auto& [code, phrase] : reason_phrases) {
-        if (code == status) {
-            return phrase;
-        }
-    }
-    return "<unknown status code>";
-}
-
-std::string status_text(std::uint16_t status) { return fmt::format("{} {}", status, reason_phrase(status)); }
 
 quillet_client::SecretString prompt_for_token() {
     const quillet_client::SecretString line =
@@ -155,23 +82,32 @@ std::string normalize_base_url(std::string_view base_url) {
 
 Me verify_token(const std::string& base_url, const quillet_client::SecretString& token) {
     const std::string url = base_url + "/api/users/me?fields=login,fullName";
+    // A stalled tracker must not hang the login, yet a slow but live one still answers.
+    const quillet_client::ClientOptions limits;
     quillet_client::http::Request request;
     request.method = quillet_client::http::Method::get;
     request.url = url;
     request.headers = {{"Accept", "application/json"}};
     request.bearer_token = &token;
-    request.limits = quillet_client::http::NoLimit{};
+    request.limits = quillet_client::http::ConnectAndStall{limits.connect_limit, limits.stall_limit};
+    request.max_body = quillet_client::http::json_reply_limit;
 
-    const quillet_client::http::Response response = quillet_client::with_context("GET " + url, [&] {
+    const quillet_client::http::Response response = quillet_client::with_context("GET " + for_display(url), [&] {
         quillet_client::http::Session session;
         return session.send(request);
     });
+    // The token is never carried to another origin, so an answer from there proves nothing.
+    if (const auto answered = quillet_client::url::origin_of(response.final_url);
+        answered != quillet_client::url::origin_of(url)) {
+        throw quillet_client::Error(fmt::format("the token check was answered by another origin, {}; not saved",
+                                                answered.value_or(for_display(response.final_url))));
+    }
     if (response.status == 401 || response.status == 403) {
-        throw quillet_client::Error(
-            fmt::format("token rejected by {} (HTTP {}); not saved", base_url, status_text(response.status)));
+        throw quillet_client::Error(fmt::format("token rejected by {} (HTTP {}); not saved", for_display(base_url),
+                                                status_text(response.status)));
     }
     if (response.status >= 200 && response.status <= 299) {
-        return quillet_client::with_context(fmt::format("parse {} response", url), [&] {
+        return quillet_client::with_context(fmt::format("parse {} response", for_display(url)), [&] {
             if (response.body_error) {
                 std::rethrow_exception(response.body_error);
             }
@@ -180,7 +116,8 @@ Me verify_token(const std::string& base_url, const quillet_client::SecretString&
     }
     const std::string body = response.body_error ? std::string() : response.body;
     throw quillet_client::Error(
-        fmt::format("unexpected response from {} (HTTP {}): {}", base_url, status_text(response.status), body));
+        fmt::format("unexpected response from {} (HTTP {}): {}", for_display(base_url), status_text(response.status),
+                    body));
 }
 
 void run(const cli::AuthLoginArgs& args, const Context& context) {
@@ -195,7 +132,7 @@ void run(const cli::AuthLoginArgs& args, const Context& context) {
 
     std::ostream& out = context.io.out();
     const auto who = quillet_client::output::user_display_name(me.login, me.fullName.value_or(""));
-    out << "Authenticated as " << quillet_client::text::sanitize(who) << " on " << base_url << '\n';
+    out << "Authenticated as " << quillet_client::text::sanitize(who) << " on " << for_display(base_url) << '\n';
     out << "Saved credentials to " << target.source.label() << '\n';
     if (target.sets_default) {
         out << "Set default instance to '" << std::get<ConfigSource::Instance>(target.source.value).name << "'\n";

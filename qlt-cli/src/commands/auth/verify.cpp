@@ -11,6 +11,7 @@
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/output.hpp"
 #include "quillet_client/text.hpp"
+#include "quillet_client/url.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::auth::verify {
@@ -30,7 +31,8 @@ void run(const cli::AuthVerifyArgs& args, const Context& context) {
     }
     const auto who = quillet_client::output::user_display_name(user.login, user.fullName);
     presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).",
-                                                       quillet_client::text::sanitize(who), config.url,
+                                                       quillet_client::text::sanitize(who),
+                                                       quillet_client::url::for_display(config.url),
                                                        source.label()));
 }
 
