@@ -82,18 +82,18 @@ TEST(Table, ControlAndBidiCharactersInACellNeitherBreakTheBordersNorReachTheTerm
     table.add_row({"esc", "\x1b[2Jx\x7f\u0085"});
     table.add_row({"bidi", "\u202Eab"});
     EXPECT_EQ(table.render(),
-              "+------+-------------------------+\n"
-              "| KEY  | VALUE                   |\n"
-              "+================================+\n"
-              "| tab  | a b                     |\n"
-              "|------+-------------------------|\n"
-              "| crlf | first                   |\n"
-              "|      | second\\u{d}             |\n"
-              "|------+-------------------------|\n"
+              "+------+------------------------+\n"
+              "| KEY  | VALUE                  |\n"
+              "+===============================+\n"
+              "| tab  | a b                    |\n"
+              "|------+------------------------|\n"
+              "| crlf | first                  |\n"
+              "|      | second\\u{d}            |\n"
+              "|------+------------------------|\n"
               "| esc  | \\u{1b}[2Jx\\u{7f}\\u{85} |\n"
-              "|------+-------------------------|\n"
-              "| bidi | \\u{202e}ab              |\n"
-              "+------+-------------------------+");
+              "|------+------------------------|\n"
+              "| bidi | \\u{202e}ab             |\n"
+              "+------+------------------------+");
 }
 
 TEST(Table, WideCharactersTakeTwoColumns) {

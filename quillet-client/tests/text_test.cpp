@@ -42,8 +42,8 @@ TEST(Sanitize, MakesControlAndBidiCharactersVisible) {
         {"one\ntwo\r\nthree", "one\\u{a}two\\u{d}\\u{a}three", "one\ntwo\nthree"},
         {"over\rwrite", "over\\u{d}write", "over\\u{d}write"},
         {std::string_view("nul\0del\x7F", 8), "nul\\u{0}del\\u{7f}", "nul\\u{0}del\\u{7f}"},
-        {"c1\xC2\x9B2J next\xC2\x85", "c1\\u{9b}2J next\\u{85}", "c1\\u{9b}2J next\\u{85}"},
-        {"\xE2\x80\xAEevil\xE2\x80\xAC \xE2\x81\xA6x\xE2\x81\xA9", "\\u{202e}evil\\u{202c} \\u{2066}x\\u{2069}",
+        {"c1\xC2\x9B" "2J next\xC2\x85", "c1\\u{9b}2J next\\u{85}", "c1\\u{9b}2J next\\u{85}"},
+        {"\xE2\x80\xAE" "evil\xE2\x80\xAC \xE2\x81\xA6x\xE2\x81\xA9", "\\u{202e}evil\\u{202c} \\u{2066}x\\u{2069}",
          "\\u{202e}evil\\u{202c} \\u{2066}x\\u{2069}"},
         {"\xE2\x80\xA9\xE2\x80\x8F", "\xE2\x80\xA9\xE2\x80\x8F", "\xE2\x80\xA9\xE2\x80\x8F"},  // not controls
         {"bad\xFF\xC3", "bad\uFFFD\uFFFD", "bad\uFFFD\uFFFD"},

@@ -14,7 +14,7 @@ TEST(ForDisplay, HidesOnlyThePassword) {
         {"https://a@b:pw@h/x", "https://a@b:***@h/x"},
         {"https://user@h/a:b@c", "https://user@h/a:b@c"},
         {"https://user:@h", "https://user:@h"},
-        {"https://b\xC3\xBCcher.example/api", "https://b\xC3\xBCcher.example/api"},
+        {"https://b\xC3\xBC" "cher.example/api", "https://b\xC3\xBC" "cher.example/api"},
         {"not a url:pw@x", "not a url:pw@x"},
     };
     for (const auto& [address, shown] : cases) {
