@@ -38,17 +38,16 @@ bool is_lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= '
 std::string fetch_sidecar(const std::string& url) {
     http::Request request = release_request(http::Method::get, url);
     request.max_body = sidecar_limit;
-    const http::Response response = quillet_client::with_context(
-        fmt::format("fetch checksum sidecar {}; nothing was installed", url), [&] {
-            http::Session session;
-            return session.send(request);
-        });
+    const std::string step = fmt::format("fetch checksum sidecar {}; nothing was installed", url);
+    const http::Response response = quillet_client::with_context(step, [&] {
+        http::Session session;
+        return session.send(request);
+    });
     if (response.status < 200 || response.status > 299) {
         throw Error(fmt::format("checksum sidecar {} answered HTTP {}; nothing was installed", url, response.status));
     }
     if (response.body_error) {
-        quillet_client::with_context(fmt::format("read body from {}", url),
-                                     [&] { std::rethrow_exception(response.body_error); });
+        quillet_client::with_context(step, [&] { std::rethrow_exception(response.body_error); });
     }
     return quillet_client::utf8_lossy(response.body);
 }
