@@ -154,6 +154,7 @@ TEST(Session, ABodyOverTheLimitFailsToReadWhetherAnnouncedOrNot) {
         const Response refused = session.send(request);
         EXPECT_EQ(refused.status, 200) << path;
         EXPECT_LT(refused.body.size(), 100U) << path;
+        ASSERT_TRUE(refused.body_error) << path;
         try {
             std::rethrow_exception(refused.body_error);
         } catch (const TransportError& error) {
