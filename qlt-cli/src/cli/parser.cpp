@@ -14,6 +14,7 @@
 
 #include "cli/expanded_tree.hpp"
 #include "cli/help.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt::cli::parser {
 
@@ -24,8 +25,12 @@ constexpr int usage_status = 2;
 // CLI11 mishandles "--" below the root, so the words after it reach CLI11 behind this marker,
 // which no option or sub-command name starts with; it is taken off again when values are read.
 constexpr char positional_marker = '\x1f';
+// "-s=Foo" reaches CLI11 as "-s" and "Foo" behind this marker (CLI11 would keep the "="), so a
+// flag can still tell that it was given a value.
+constexpr char joined_marker = '\x1e';
 
-bool is_marked(const std::string& token) { return !token.empty() && token.front() == positional_marker; }
+bool is_joined(const std::string& token) { return !token.empty() && token.front() == joined_marker; }
+bool is_marked(const std::string& token) { return is_joined(token) || (!token.empty() && token.front() == positional_marker); }
 
 std::string unmarked(std::string token) {
     if (is_marked(token)) token.erase(0, 1);
@@ -317,6 +322,9 @@ std::optional<std::string> value_problem(const std::vector<const Level*>& path, 
                    "' found; no more were expected";
         }
         const Arg* arg = wants_next_word(*path[depth]->command, word);
+        if (arg == nullptr && i + 1 < tokens.size() && is_joined(tokens[i + 1])) {
+            return "unexpected value '" + unmarked(tokens[i + 1]) + "' for '" + word + "' found; no more were expected";
+        }
         if (arg == nullptr) continue;
         if (i + 1 == tokens.size()) {
             return "a value is required for '" + help::usage_form(*arg) + "' but none was supplied";
@@ -370,6 +378,21 @@ std::string failure_message(const CLI::ParseError& error, const std::vector<cons
     return error.what();
 }
 
+// CLI11 reads "-5" as a value when no option is named by a digit; here such a word is an
+// unknown option, as every other word that begins with "-" is (after "--" it is marked instead).
+std::optional<std::string> negative_number_word(const std::vector<std::string>& tokens) {
+    for (const auto& token : tokens) {
+        if (token.size() > 1 && token[0] == '-' && std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
+            return token;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string negative_number_message(const std::string& word) {
+    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
+}
+
 ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const std::string& program,
                        const std::vector<std::string>& tokens) {
     const auto path = selected_path(root);
@@ -384,9 +407,17 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     if (const auto problem = value_problem(path, tokens)) {
         return error_exit(*deepest.command, shown_path, *problem);
     }
+    // Before CLI11's range check, which would take "-30" for a number.
+    if (const auto word = negative_number_word(tokens)) {
+        return error_exit(*deepest.command, shown_path, negative_number_message(*word));
+    }
     // CLI11 checks requirements before it complains about words nobody took; the words come first.
     if (const auto word = unexpected_word(root, tokens)) {
-        return error_exit(*deepest.command, shown_path, "unexpected argument '" + unmarked(*word) + "' found");
+        const bool wanted_subcommand = !deepest.command->subcommands.empty() && deepest.app->get_subcommands().empty() &&
+                                       !is_marked(*word) && !word->starts_with("-");
+        return error_exit(*deepest.command, shown_path,
+                          wanted_subcommand ? "unrecognized subcommand '" + *word + "'; a subcommand was expected"
+                                            : "unexpected argument '" + unmarked(*word) + "' found");
     }
     const bool wants_help = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
                             deepest.command->help_when_empty && deepest.app->get_subcommands().empty() &&
@@ -486,6 +517,17 @@ std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path
     return std::nullopt;
 }
 
+// Where "=" ends a cluster of short letters ("-s=Foo", "-vq=x"); nothing for any other word.
+std::optional<std::size_t> short_cluster_end(const std::string& token) {
+    const auto equals = token.find('=');
+    if (token.size() < 3 || token[0] != '-' || token[1] == '-' || equals == std::string::npos || equals < 2) {
+        return std::nullopt;
+    }
+    const bool letters = std::all_of(token.begin() + 1, token.begin() + static_cast<std::ptrdiff_t>(equals),
+                                     [](unsigned char c) { return std::isalpha(c) != 0; });
+    return letters ? std::optional<std::size_t>(equals) : std::nullopt;
+}
+
 // The words CLI11 sees: "--" becomes the marker on every later word, and "--name=" becomes
 // "--name" and an empty word (CLI11 would take the next word as the value instead).
 std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
@@ -500,6 +542,9 @@ std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
         } else if (token.size() > 3 && token.rfind("--", 0) == 0 && token.find('=') == token.size() - 1) {
             tokens.push_back(token.substr(0, token.size() - 1));
             tokens.emplace_back();
+        } else if (const auto equals = short_cluster_end(token)) {
+            tokens.push_back(token.substr(0, *equals));
+            tokens.push_back(joined_marker + token.substr(*equals + 1));
         } else {
             tokens.push_back(token);
         }
@@ -507,15 +552,11 @@ std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
     return tokens;
 }
 
-// CLI11 reads "-5" as a value when no option is named by a digit; here such a word is an
-// unknown option, as every other word that begins with "-" is (after "--" it is marked instead).
-std::optional<std::string> negative_number_word(const std::vector<std::string>& tokens) {
-    for (const auto& token : tokens) {
-        if (token.size() > 1 && token[0] == '-' && std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
-            return token;
-        }
-    }
-    return std::nullopt;
+// A word that is not UTF-8 would reach the tracker as it is.
+std::optional<std::string> invalid_utf8_word(const std::vector<std::string>& argv) {
+    const auto invalid = std::find_if(argv.begin() + (argv.empty() ? 0 : 1), argv.end(),
+                                      [](const std::string& word) { return !quillet_client::text::is_valid_utf8(word); });
+    return invalid == argv.end() ? std::nullopt : std::optional<std::string>(*invalid);
 }
 
 }  // namespace
@@ -539,8 +580,10 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
         return error_exit(*path.back()->command, path_text(program, path), *problem);
     }
     if (const auto word = negative_number_word(tokens)) {
-        return error_exit(*path.back()->command, path_text(program, path),
-                          "unexpected argument '" + *word + "' found; to pass it as a value, use '-- " + *word + "'");
+        return error_exit(*path.back()->command, path_text(program, path), negative_number_message(*word));
+    }
+    if (invalid_utf8_word(argv)) {
+        return error_exit(*path.back()->command, path_text(program, path), "invalid UTF-8 was detected");
     }
     if (auto exit = help_command_exit(path, program)) return *exit;
     std::vector<LevelValues> levels;

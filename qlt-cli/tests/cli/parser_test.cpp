@@ -185,8 +185,8 @@ TEST_F(ParserTest, HelpVersionAndUsageErrorsEndOnTheirStreamsWithTheirStatus) {
         {{"issue"}, 2, "", "Usage: qlt issue [OPTIONS] <COMMAND>"},
         {{"board"}, 2, "", "List agile boards"},
         {{"issue", "-v"}, 2, "", "requires a subcommand"},
-        {{"bogus"}, 2, "", "unexpected argument 'bogus'"},
-        {{"issue", "bogus"}, 2, "", "unexpected argument 'bogus'"},
+        {{"bogus"}, 2, "", "unrecognized subcommand 'bogus'"},
+        {{"issue", "bogus"}, 2, "", "unrecognized subcommand 'bogus'"},
         {{"list", "--version"}, 2, "", "unexpected argument '--version'"},
         {{"list", "--bogus"}, 2, "", "unexpected argument '--bogus'"},
         {{"list", "--json", "--json"}, 2, "", "'--json' cannot be used multiple times"},
@@ -207,7 +207,7 @@ TEST_F(ParserTest, HelpVersionAndUsageErrorsEndOnTheirStreamsWithTheirStatus) {
         {{"list", "--top", "4294967296"}, 2, "", "4294967296"},
         {{"list", "--config", ""}, 2, "", "--config"},
         {{"list", "--ove"}, 2, "", "unexpected argument"},
-        {{"sprint", "cur"}, 2, "", "unexpected argument 'cur'"},
+        {{"sprint", "cur"}, 2, "", "unrecognized subcommand 'cur'"},
     };
     for (const Ending& ending : cases) {
         SCOPED_TRACE(joined(ending.words));
@@ -294,6 +294,32 @@ TEST_F(ParserTest, AnOptionNeverTakesTheNextOptionAsItsValue) {
     EXPECT_EQ(std::get<Commands::List>(parsed({"list", "--sprint=--json"}).command.value).args.sprint, "--json");
     EXPECT_EQ(parsed({"-q", "list", "--json"}).quiet, true);
     EXPECT_EQ(parsed({"--instance", "list", "list"}).instance, "list");
+}
+
+TEST_F(ParserTest, AShortOptionJoinedByEqualsTakesWhatFollowsTheSign) {
+    const auto sprint = std::get<Commands::List>(parsed({"list", "-s=Foo", "-t=Bug"}).command.value).args;
+    EXPECT_EQ(sprint.sprint, "Foo");
+    EXPECT_EQ(sprint.issue_type, "Bug");
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-vq=a=b"}).command.value).args.query, "a=b");
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-s="}).command.value).args.sprint, "");
+    const ParseExit flag = rejected({"-q=x", "version"});
+    EXPECT_THAT(flag.err, StartsWith("error: unexpected value 'x' for '-q' found; no more were expected\n"));
+}
+
+TEST_F(ParserTest, WordsThatAreNoneOfTheGrammarsAreNamedForWhatTheyAre) {
+    const std::vector<std::pair<Words, std::string>> cases = {
+        {{"work", "add", "X-1", "-30", "fix"}, "unexpected argument '-30' found; to pass it as a value, use '-- -30'"},
+        {{"frob"}, "unrecognized subcommand 'frob'; a subcommand was expected"},
+        {{"issue", "frob"}, "unrecognized subcommand 'frob'; a subcommand was expected"},
+        {{"search", "caf\xC3", "x"}, "invalid UTF-8 was detected"},
+        {{"list", "--sprint", "\xFF"}, "invalid UTF-8 was detected"},
+    };
+    for (const auto& [words, message] : cases) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, StartsWith("error: " + message + "\n"));
+    }
 }
 
 TEST_F(ParserTest, OnlyRepeatableOptionsCollectAndNoneSplitsAtCommas) {
