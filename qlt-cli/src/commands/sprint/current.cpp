@@ -8,6 +8,7 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/agile.hpp"
 #include "quillet_client/sprint_resolution.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::sprint::current {
@@ -21,7 +22,7 @@ void run(const quillet_config::Config& config, const cli::SprintCurrentArgs& arg
     if (args.json) {
         presentation::print_json(context.io, chosen ? quillet_client::to_json(*chosen) : nlohmann::ordered_json());
     } else if (chosen) {
-        context.io.out() << fmt::format("Current sprint for board '{}': {}\n", board, chosen->name);
+        context.io.out() << fmt::format("Current sprint for board '{}': {}\n", board, quillet_client::text::sanitize(chosen->name));
     } else {
         context.io.out() << fmt::format("No sprints found for board '{}'.\n", board);
     }

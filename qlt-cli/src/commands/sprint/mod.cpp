@@ -39,8 +39,8 @@ std::string resolve_board(const quillet_config::Config& config, const std::optio
 void render_sprint_list(Io& io, std::string_view board, const std::vector<quillet_client::models::Sprint>& sprints) {
     io.out() << fmt::format("Sprints in board '{}':\n", board);
     for (const auto& sprint : sprints) {
-        io.out() << (sprint.isCurrent ? fmt::format("* {} [current]\n", sprint.name)
-                                      : fmt::format("  {}\n", sprint.name));
+        io.out() << (sprint.isCurrent ? fmt::format("* {} [current]\n", quillet_client::text::sanitize(sprint.name))
+                                      : fmt::format("  {}\n", quillet_client::text::sanitize(sprint.name)));
     }
 }
 
@@ -50,7 +50,7 @@ void emit_sprint_result(Io& io, const quillet_client::models::Sprint& sprint, st
         presentation::print_json(io, quillet_client::to_json(sprint));
         return;
     }
-    io.out() << fmt::format("{} sprint '{}' on board '{}'.\n", verb, sprint.name, board);
+    io.out() << fmt::format("{} sprint '{}' on board '{}'.\n", verb, quillet_client::text::sanitize(sprint.name), board);
 }
 
 std::optional<std::int64_t> parse_date_option(std::string_view option, const std::optional<std::string>& date) {

@@ -8,6 +8,7 @@
 #include "quillet_client/client.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::work::check {
@@ -32,7 +33,7 @@ void report_unchecked(Io& io, const std::vector<std::string>& unchecked) {
         return;
     }
     io.err() << fmt::format("could not check work items of {} {}: {}\n", unchecked.size(),
-                            unchecked.size() == 1 ? "issue" : "issues", fmt::join(unchecked, ", "));
+                            unchecked.size() == 1 ? "issue" : "issues", quillet_client::text::sanitize(fmt::format("{}", fmt::join(unchecked, ", "))));
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ void run(const quillet_config::Config& config, const cli::WorkCheckArgs& args, c
         presentation::print_json(context.io, nlohmann::ordered_json(check.missing));
     } else if (!check.missing.empty()) {
         for (const auto& row : check.missing) {
-            context.io.out() << "- " << row << '\n';
+            context.io.out() << "- " << quillet_client::text::sanitize(row) << '\n';
         }
     } else if (check.unchecked.empty()) {
         context.io.out() << fmt::format("All issues have work logged for {}.\n", window.label);

@@ -11,6 +11,7 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/work.hpp"
 #include "quillet_client/output.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::work::list {
@@ -32,6 +33,7 @@ namespace {
 
 void run(const quillet_config::Config& config, const cli::WorkListArgs& args, const Context& context) {
     namespace output = quillet_client::output;
+    namespace text = quillet_client::text;
     const auto client = config.client();
     const auto items = quillet_client::with_context(
         "list work items", [&] { return quillet_client::api::list_work_items(client, args.issue_id); });
@@ -45,8 +47,9 @@ void run(const quillet_config::Config& config, const cli::WorkListArgs& args, co
     }
     presentation::Table table({"ID", "DATE", "DURATION", "AUTHOR", "TEXT"});
     for (const auto& item : items) {
-        table.add_row({item.id, output::format_millis(item.date), duration_cell(item.duration),
-                       output::author_name(item.author), item.text});
+        table.add_row({text::sanitize(item.id), output::format_millis(item.date),
+                       text::sanitize(duration_cell(item.duration)), text::sanitize(output::author_name(item.author)),
+                       text::sanitize(item.text, text::Lines::multi)});
     }
     presentation::print_table(context.io, table);
 }
