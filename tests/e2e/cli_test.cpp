@@ -74,7 +74,6 @@ TEST_F(CliTest, AUsageErrorNamesTheProblemAndRunsNothing) {
 
 TEST_F(CliTest, CommandsNotBuiltYetFailWithAPlainErrorThatQuietDoesNotSilence) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"project", "list"}, "project"},
         {{"article", "list"}, "article"},
     };
     for (const auto& [args, name] : cases) {

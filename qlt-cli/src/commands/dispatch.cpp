@@ -10,6 +10,7 @@
 #include "commands/not_available.hpp"
 #include "commands/open.hpp"
 #include "commands/overloaded.hpp"
+#include "commands/project/project.hpp"
 #include "commands/search.hpp"
 #include "commands/sprint/sprint.hpp"
 #include "commands/user/user.hpp"
@@ -32,7 +33,7 @@ void dispatch(cli::Cli cli, Io& io, Clock now) {
                    [&](C::Config& config) { config::run(config.command, context); },
                    [&](C::Work& work) { work::run(work.command, context); },
                    [&](C::User& user) { user::run(user.command, context); },
-                   [&](C::Project&) { not_available("project"); },
+                   [&](C::Project& project) { project::run(project.command, context); },
                    [&](C::Article&) { not_available("article"); },
                    [&](C::Open& open) { open::run(open.args, context); },
                    [&](C::Search& search) { search::run(search.args, context); },

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
 #include "quillet_client/api/users_projects.hpp"
@@ -11,7 +12,25 @@ namespace quillet_client::api {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 constexpr std::string_view user_fields = "id,login,fullName,email,banned";
+constexpr std::string_view state_field_fields = "field(name),bundle(values(name,description,isResolved))";
+
+// The `values` array of a project custom field named exactly "State", or null.
+const Json* state_values(const Json& field) {
+    const auto member = [](const Json& object, const char* key) -> const Json* {
+        if (!object.is_object()) {
+            return nullptr;
+        }
+        const auto found = object.find(key);
+        return found == object.end() ? nullptr : &*found;
+    };
+    const Json* name = member(field, "field") ? member(*member(field, "field"), "name") : nullptr;
+    const Json* values = member(field, "bundle") ? member(*member(field, "bundle"), "values") : nullptr;
+    const bool named_state = name && name->is_string() && *name == "State";
+    return named_state && values && values->is_array() ? values : nullptr;
+}
 
 }  // namespace
 
@@ -48,6 +67,33 @@ Project get_project(const Client& client, std::string_view short_name) {
 
 std::string resolve_project_id(const Client& client, std::string_view short_name) {
     return get_project(client, short_name).id;
+}
+
+}  // namespace quillet_client::api
+
+namespace quillet_client::api {
+
+std::vector<BundleValue> list_project_states(const Client& client, std::string_view short_name) {
+    const auto project = get_project(client, short_name);
+    const auto fields = detail::get<std::vector<Json>>(
+        client, fmt::format("/api/admin/projects/{}/customFields?fields={}", encode_component(project.id),
+                            state_field_fields));
+    for (const auto& field : fields) {
+        const Json* values = state_values(field);
+        if (values == nullptr) {
+            continue;
+        }
+        std::vector<BundleValue> states;
+        for (const auto& value : *values) {
+            try {
+                states.push_back(decode_json_value<BundleValue>(value));
+            } catch (const DecodeError& error) {
+                raise(ApiError::invalid(fmt::format("decode state value: {}", error.what())));
+            }
+        }
+        return states;
+    }
+    return {};
 }
 
 }  // namespace quillet_client::api

@@ -8,6 +8,7 @@
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/models/project.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
 
@@ -28,6 +29,23 @@ const Json* processors_array(const Json& reply) {
     const Json* settings = plugins ? member(*plugins, "vcsIntegrationSettings") : nullptr;
     const Json* processors = settings ? member(*settings, "processors") : nullptr;
     return processors && processors->is_array() ? processors : nullptr;
+}
+
+std::string_view without_trailing_slashes(std::string_view url) {
+    while (url.ends_with('/')) {
+        url.remove_suffix(1);
+    }
+    return url;
+}
+
+std::string processor_path(std::string_view project_id, std::string_view processor_id) {
+    return fmt::format("{}/{}", vcs_processors_path(project_id), encode_component(processor_id));
+}
+
+VcsProcessor post_processor(const Client& client, const std::string& path, const Json& body) {
+    const auto reply = detail::via_client(
+        [&] { return client.post_json<Json>(fmt::format("{}?fields={}", path, VCS_PROCESSOR_FIELDS), body); });
+    return parse_vcs_processor(reply);
 }
 
 }  // namespace
@@ -73,6 +91,75 @@ VcsProcessor get_project_vcs_processor(const Client& client, std::string_view sh
             fmt::format("VCS processor '{}' not found on project '{}'", processor_id, short_name)));
     }
     return std::move(*found);
+}
+
+std::string vcs_processors_path(std::string_view project_id) {
+    return fmt::format("/api/admin/projects/{}/plugins/vcsIntegrationSettings/processors",
+                       encode_component(project_id));
+}
+
+Json build_vcs_processor_body(const std::optional<std::string>& type, const std::optional<std::string>& server_id,
+                              const std::optional<std::string>& path, const std::optional<std::string>& branch_spec,
+                              std::optional<bool> enabled) {
+    auto body = Json::object();
+    if (type) {
+        body["$type"] = *type;
+    }
+    if (server_id) {
+        body["server"] = Json{{"id", *server_id}};
+    }
+    if (path) {
+        body["path"] = *path;
+    }
+    if (branch_spec) {
+        body["branchSpecification"] = *branch_spec;
+    }
+    if (enabled) {
+        body["enabled"] = *enabled;
+    }
+    return body;
+}
+
+std::vector<VcsServer> list_vcs_servers(const Client& client) {
+    return detail::get<std::vector<VcsServer>>(client, "/api/admin/vcsServers?fields=id,url");
+}
+
+VcsProcessor create_project_vcs_processor(const Client& client, std::string_view short_name,
+                                          std::string_view server_url, const std::string& path,
+                                          const std::optional<std::string>& branch_spec, bool enabled) {
+    if (text::trim_white_space(path).empty()) {
+        raise(ApiError::invalid("path is required"));
+    }
+    const auto project = get_project(client, short_name);
+    const auto servers = list_vcs_servers(client);
+    const auto wanted = without_trailing_slashes(server_url);
+    const auto server = std::find_if(servers.begin(), servers.end(), [wanted](const VcsServer& candidate) {
+        return without_trailing_slashes(candidate.url) == wanted;
+    });
+    if (server == servers.end()) {
+        raise(ApiError::invalid(fmt::format(
+            "VCS server '{}' is not configured in YouTrack; add it under Administration > Integrations > VCS first",
+            server_url)));
+    }
+    const auto body =
+        build_vcs_processor_body(std::string(GITEA_PROCESSOR_TYPE), server->id, path, branch_spec, enabled);
+    return post_processor(client, vcs_processors_path(project.id), body);
+}
+
+VcsProcessor update_project_vcs_processor(const Client& client, std::string_view short_name,
+                                          std::string_view processor_id, const std::optional<std::string>& path,
+                                          const std::optional<std::string>& branch_spec,
+                                          std::optional<bool> enabled) {
+    const auto project = get_project(client, short_name);
+    (void)get_project_vcs_processor(client, short_name, processor_id);
+    const auto body = build_vcs_processor_body(std::nullopt, std::nullopt, path, branch_spec, enabled);
+    return post_processor(client, processor_path(project.id, processor_id), body);
+}
+
+void delete_project_vcs_processor(const Client& client, std::string_view short_name, std::string_view processor_id) {
+    const auto project = get_project(client, short_name);
+    (void)get_project_vcs_processor(client, short_name, processor_id);
+    detail::via_client([&] { client.delete_ignore(processor_path(project.id, processor_id)); });
 }
 
 }  // namespace quillet_client::api

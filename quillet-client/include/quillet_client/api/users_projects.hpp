@@ -13,6 +13,7 @@ class Client;
 }
 
 namespace quillet_client::models {
+struct BundleValue;
 struct Project;
 struct User;
 }  // namespace quillet_client::models
@@ -20,6 +21,7 @@ struct User;
 // Users and projects. Failures throw ApiError.
 namespace quillet_client::api {
 
+using models::BundleValue;
 using models::Project;
 using models::User;
 
@@ -36,5 +38,9 @@ inline constexpr std::string_view PROJECT_FIELDS =
 // Invalid "project '{}' not found" when no project has exactly that short name.
 [[nodiscard]] std::string resolve_project_id(const Client& client, std::string_view short_name);
 [[nodiscard]] Project get_project(const Client& client, std::string_view short_name);
+
+// The values of the project's "State" field, in the tracker's order; empty when it has none.
+// Invalid "decode state value: ..." when a value does not read as a BundleValue.
+[[nodiscard]] std::vector<BundleValue> list_project_states(const Client& client, std::string_view short_name);
 
 }  // namespace quillet_client::api

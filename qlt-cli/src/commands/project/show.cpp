@@ -1,0 +1,28 @@
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <ostream>
+
+#include "commands/project/project.hpp"
+#include "qlt/presentation.hpp"
+#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/client.hpp"
+#include "quillet_client/models/project.hpp"
+#include "quillet_config/config.hpp"
+
+namespace qlt::commands::project {
+
+void show(const quillet_config::Config& config, const cli::ProjectShowArgs& args, const Context& context) {
+    const auto client = config.client();
+    const auto project = quillet_client::api::get_project(client, args.short_name);
+    if (args.json) {
+        presentation::print_json(context.io, quillet_client::to_json(project));
+        return;
+    }
+    context.io.out() << fmt::format(
+        "short name:  {}\nname:        {}\nid:          {}\narchived:    {}\nleader:      {}\ndescription: {}\n",
+        project.shortName, project.name, project.id, project.archived ? "yes" : "no", leader_display(project.leader),
+        project.description);
+}
+
+}  // namespace qlt::commands::project
