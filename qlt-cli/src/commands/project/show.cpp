@@ -8,6 +8,7 @@
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/models/project.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::project {
@@ -19,10 +20,12 @@ void show(const quillet_config::Config& config, const cli::ProjectShowArgs& args
         presentation::print_json(context.io, quillet_client::to_json(project));
         return;
     }
+    namespace text = quillet_client::text;
     context.io.out() << fmt::format(
         "short name:  {}\nname:        {}\nid:          {}\narchived:    {}\nleader:      {}\ndescription: {}\n",
-        project.shortName, project.name, project.id, project.archived ? "yes" : "no", leader_display(project.leader),
-        project.description);
+        text::sanitize(project.shortName), text::sanitize(project.name), text::sanitize(project.id),
+        project.archived ? "yes" : "no", text::sanitize(leader_display(project.leader)),
+        text::sanitize(project.description, text::Lines::multi));
 }
 
 }  // namespace qlt::commands::project

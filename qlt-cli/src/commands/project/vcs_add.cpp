@@ -8,6 +8,7 @@
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/project.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::project {
@@ -45,8 +46,9 @@ void vcs_add(const quillet_config::Config& config, const cli::ProjectVcsAddArgs&
         presentation::print_json(context.io, quillet_client::to_json(processor));
         return;
     }
-    presentation::print_status(context.io, fmt::format("Added VCS processor {} ({}) to {}.", processor.id,
-                                                       processor.path, args.short_name));
+    using quillet_client::text::sanitize;
+    presentation::print_status(context.io, fmt::format("Added VCS processor {} ({}) to {}.", sanitize(processor.id),
+                                                       sanitize(processor.path), args.short_name));
 }
 
 }  // namespace qlt::commands::project

@@ -9,6 +9,7 @@
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/project.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::project {
@@ -23,6 +24,7 @@ void vcs_show(const quillet_config::Config& config, const cli::ProjectVcsShowArg
         presentation::print_json(context.io, quillet_client::to_json(processor));
         return;
     }
+    using quillet_client::text::sanitize;
     context.io.out() << fmt::format(
         "id:                  {}\n"
         "type:                {}\n"
@@ -32,8 +34,9 @@ void vcs_show(const quillet_config::Config& config, const cli::ProjectVcsShowArg
         "path:                {}\n"
         "branch specification: {}\n"
         "committers:          {}\n",
-        processor.id, processor.type, processor.enabled ? "yes" : "no", processor.serverUrl, processor.serverId,
-        processor.path, processor.branchSpecification, processor.committers);
+        sanitize(processor.id), sanitize(processor.type), processor.enabled ? "yes" : "no",
+        sanitize(processor.serverUrl), sanitize(processor.serverId), sanitize(processor.path),
+        sanitize(processor.branchSpecification), sanitize(processor.committers));
 }
 
 }  // namespace qlt::commands::project

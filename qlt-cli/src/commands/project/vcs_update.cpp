@@ -8,6 +8,7 @@
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/project.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::project {
@@ -48,7 +49,8 @@ void vcs_update(const quillet_config::Config& config, const cli::ProjectVcsUpdat
         return;
     }
     presentation::print_status(context.io,
-                               fmt::format("Updated VCS processor {} for {}.", processor.id, args.short_name));
+                               fmt::format("Updated VCS processor {} for {}.",
+                                                   quillet_client::text::sanitize(processor.id), args.short_name));
 }
 
 }  // namespace qlt::commands::project

@@ -27,6 +27,16 @@ TEST_F(ProjectShow, AnInexactShortNameFailsWithThatMessageAlone) {
     EXPECT_EQ(result.error, "Error: project 'prj' not found\n");
 }
 
+TEST_F(ProjectShow, TrackerTextCannotSteerTheTerminal) {
+    tracker.answer("GET", "/api/admin/projects",
+                   Reply::json(R"([{"id":"0-1","shortName":"PRJ","name":"a\u001b[2Jb\nforged: x",)"
+                               R"("description":"one\ntwo\u202e","leader":{"login":"l\u0007"}}])"));
+    EXPECT_EQ(qlt({"project", "show", "PRJ"}).out,
+              "short name:  PRJ\nname:        a\\u{1b}[2Jb\\u{a}forged: x\nid:          0-1\narchived:    no\n"
+              "leader:      l\\u{7}\ndescription: one\ntwo\\u{202e}\n");
+    EXPECT_THAT(qlt({"project", "show", "PRJ", "--json"}).out, ::testing::HasSubstr(R"("name": "a\u001b[2Jb\nforged: x")"));
+}
+
 TEST_F(ProjectShow, ThePageWithTheProjectIsRead) {
     // Sixty projects: the one asked for comes on the second page.
     std::string page = "[";
