@@ -169,7 +169,16 @@ void require_subcommand(CLI::App& app, const Command& command) {
     app.require_subcommand(command.subcommand_required ? 1 : 0, 1);
 }
 
-std::unique_ptr<Level> build_level(CLI::App& app, const Command& command) {
+// Whether a word of the line is the command's name or an alias. Only such commands are built
+// whole: a run pays for the levels it names, not for the whole tree.
+bool is_named(const Command& command, const std::vector<std::string>& tokens) {
+    return std::any_of(tokens.begin(), tokens.end(), [&](const std::string& token) {
+        return token == command.name ||
+               std::find(command.aliases.begin(), command.aliases.end(), token) != command.aliases.end();
+    });
+}
+
+std::unique_ptr<Level> build_level(CLI::App& app, const Command& command, const std::vector<std::string>& tokens) {
     auto level = std::make_unique<Level>();
     level->command = &command;
     level->app = &app;
@@ -189,7 +198,12 @@ std::unique_ptr<Level> build_level(CLI::App& app, const Command& command) {
     for (const Command& sub : command.subcommands) {
         CLI::App* child = app.add_subcommand(sub.name, sub.about);
         for (const std::string& alias : sub.aliases) child->alias(alias);
-        level->children.push_back(build_level(*child, sub));
+        if (is_named(sub, tokens)) {
+            level->children.push_back(build_level(*child, sub, tokens));
+        } else {
+            // Named nowhere on the line, so it cannot be chosen: its name is all CLI11 needs.
+            level->children.push_back(std::make_unique<Level>(Level{&sub, child, {}, {}, {}}));
+        }
     }
     require_subcommand(app, command);
     return level;
@@ -564,10 +578,10 @@ std::optional<std::string> invalid_utf8_word(const std::vector<std::string>& arg
 std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<std::string>& argv) {
     const Command expanded_tree = expanded::expand(tree);
     CLI::App app(expanded_tree.about, expanded_tree.name);
-    const auto root = build_level(app, expanded_tree);
+    const std::vector<std::string> tokens = prepare_tokens(argv);
+    const auto root = build_level(app, expanded_tree, tokens);
     const std::string program = program_name(argv);
 
-    const std::vector<std::string> tokens = prepare_tokens(argv);
     std::vector<std::string> reversed(tokens.rbegin(), tokens.rend());
     try {
         app.parse(reversed);
