@@ -87,4 +87,6 @@ std::string_view trim_white_space(std::string_view text) {
     return begin < end ? text.substr(begin, end - begin) : std::string_view{};
 }
 
+bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+
 }  // namespace quillet_client::text

@@ -25,6 +25,9 @@ struct Character {
 // The text without Unicode white space at either end; invalid bytes are never trimmed.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
+// Nothing but Unicode white space (or nothing at all).
+[[nodiscard]] bool is_blank(std::string_view text);
+
 // Whether a text may keep its line feeds (a description) or must stay on one line (a name).
 enum class Lines { single, multi };
 

@@ -19,10 +19,6 @@ constexpr std::string_view log_target = "quillet_client::api";
 constexpr std::string_view written_issue_fields =
     "idReadable,summary,customFields(name,value(login,fullName,presentation,name))";
 
-bool is_blank(std::string_view text) {
-    return text::trim_white_space(text).empty();
-}
-
 Json create_field(std::string_view name, std::string_view type, std::string_view key, std::string_view value) {
     Json inner = Json::object();
     inner[std::string(key)] = value;
@@ -104,11 +100,11 @@ std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view is
 
 std::vector<Json> build_create_custom_fields(const CreateIssueRequest& request) {
     std::vector<Json> fields;
-    if (request.issue_type && !is_blank(*request.issue_type)) {
+    if (request.issue_type && !text::is_blank(*request.issue_type)) {
         fields.push_back(create_field("Type", "SingleEnumIssueCustomField", "name",
                                       text::trim_white_space(*request.issue_type)));
     }
-    if (request.assignee && !is_blank(*request.assignee)) {
+    if (request.assignee && !text::is_blank(*request.assignee)) {
         fields.push_back(create_field("Assignee", "SingleUserIssueCustomField", "login",
                                       text::trim_white_space(*request.assignee)));
     }
@@ -116,10 +112,10 @@ std::vector<Json> build_create_custom_fields(const CreateIssueRequest& request) 
 }
 
 Issue create_issue(const Client& client, const CreateIssueRequest& request) {
-    if (is_blank(request.summary)) {
+    if (text::is_blank(request.summary)) {
         raise(ApiError::invalid("summary is required"));
     }
-    if (is_blank(request.project)) {
+    if (text::is_blank(request.project)) {
         raise(ApiError::invalid("project short name is required"));
     }
     Json project = Json::object();

@@ -2,19 +2,19 @@
 
 #include <fmt/format.h>
 
-#include "commands/issue/issue.hpp"
 #include "commands/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::issue::apply {
 
 void run(const quillet_config::Config& config, const cli::IssueApplyArgs& args, const Context& context) {
     const auto client = config.client();
-    if (is_blank(args.command)) {
+    if (quillet_client::text::is_blank(args.command)) {
         throw quillet_client::Error("--command is required");
     }
     if (args.issue_ids.empty()) {

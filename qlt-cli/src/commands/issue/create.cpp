@@ -11,6 +11,7 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::issue::create {
@@ -33,7 +34,8 @@ void run(const quillet_config::Config& config, const cli::IssueCreateArgs& args,
                                  }));
         return;
     }
-    presentation::print_status(context.io, fmt::format("Created {}: {}", issue.idReadable, issue.summary));
+    presentation::print_status(context.io, fmt::format("Created {}: {}", quillet_client::text::sanitize(issue.idReadable),
+                                                       quillet_client::text::sanitize(issue.summary)));
 }
 
 }  // namespace qlt::commands::issue::create

@@ -12,6 +12,7 @@
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/output.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::issue::get_field {
@@ -35,7 +36,8 @@ void run(const quillet_config::Config& config, const cli::IssueGetFieldArgs& arg
     }
     const auto text = quillet_client::output::custom_field_value_presentation(*field);
     if (!args.json) {
-        context.io.out() << text << '\n';
+        // A bare value may run over lines (a text field); it keeps them, nothing else.
+        context.io.out() << quillet_client::text::sanitize(text, quillet_client::text::Lines::multi) << '\n';
         return;
     }
     nlohmann::ordered_json described = nlohmann::ordered_json::object();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "commands/context.hpp"
@@ -15,8 +14,5 @@ void run(const cli::IssueCommands& command, const Context& context);
 
 // The words joined with single spaces.
 [[nodiscard]] std::string join_words(const std::vector<std::string>& words);
-
-// Empty once Unicode white space is trimmed from both ends.
-[[nodiscard]] bool is_blank(std::string_view text);
 
 }  // namespace qlt::commands::issue

@@ -23,14 +23,11 @@
 #include "commands/issue/timeline.hpp"
 #include "commands/issue/update.hpp"
 #include "commands/overloaded.hpp"
-#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::issue {
 
 std::string join_words(const std::vector<std::string>& words) { return fmt::format("{}", fmt::join(words, " ")); }
-
-bool is_blank(std::string_view text) { return quillet_client::text::trim_white_space(text).empty(); }
 
 void run(const cli::IssueCommands& command, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);

@@ -9,6 +9,7 @@
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::issue::set_field {
@@ -16,10 +17,10 @@ namespace qlt::commands::issue::set_field {
 void run(const quillet_config::Config& config, const cli::IssueSetFieldArgs& args, const Context& context) {
     const auto client = config.client();
     const auto value = join_words(args.value);
-    if (is_blank(value)) {
+    if (quillet_client::text::is_blank(value)) {
         throw quillet_client::Error("value is required");
     }
-    if (is_blank(args.field)) {
+    if (quillet_client::text::is_blank(args.field)) {
         throw quillet_client::Error("field name is required");
     }
     if (!runtime::is_dry_run()) {

@@ -9,6 +9,7 @@
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::issue::set_state {
@@ -16,7 +17,7 @@ namespace qlt::commands::issue::set_state {
 void run(const quillet_config::Config& config, const cli::IssueSetStateArgs& args, const Context& context) {
     const auto client = config.client();
     const auto state = join_words(args.state);
-    if (is_blank(state)) {
+    if (quillet_client::text::is_blank(state)) {
         throw quillet_client::Error("state value is required");
     }
     if (!runtime::is_dry_run()) {

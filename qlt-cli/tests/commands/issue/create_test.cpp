@@ -49,6 +49,14 @@ TEST_F(IssueCreate, JsonPrintsTheRecordAndQuietOnlySilencesTheLine) {
     EXPECT_EQ(qlt({"issue", "create", "--project", "ABC", "--summary", "Fix it", "--quiet"}).out, "");
 }
 
+TEST_F(IssueCreate, TrackerTextReachesTheTerminalEscapedAndJsonExact) {
+    serve(R"({"idReadable":"ABC-7","summary":"Fix \u001b[31mred\nLine","customFields":[]})");
+    EXPECT_EQ(qlt({"issue", "create", "--project", "ABC", "--summary", "S"}).out,
+              "Created ABC-7: Fix \\u{1b}[31mred\\u{a}Line\n");
+    EXPECT_THAT(qlt({"issue", "create", "--project", "ABC", "--summary", "S", "--json"}).out,
+                ::testing::HasSubstr(R"("summary": "Fix \u001b[31mred\nLine")"));
+}
+
 TEST_F(IssueCreate, DryRunPrintsItsLineEvenWithJsonAndChecksNothing) {
     const auto dry = qlt({"issue", "create", "--project", "  ", "--summary", "   ", "--json", "--dry-run"});
     ASSERT_EQ(dry.status, 0) << dry.error;

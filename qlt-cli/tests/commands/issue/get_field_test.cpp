@@ -15,6 +15,7 @@ constexpr const char* fields_reply = R"({"customFields":[
     {"name":"Due","value":null},
     {"name":"Tags","value":[{"name":"a"},{"name":"b"}]},
     {"name":"Owners","value":[{"login":"k7","fullName":"Kes Trel"},{"login":"x","fullName":"Ann Lee"}]},
+    {"name":"Note","value":{"name":"two\nlines \u001b]0;title\u0007"}},
     {"name":"State","value":{"name":"Second"}}]})";
 
 class IssueGetField : public CommandTest {
@@ -36,7 +37,8 @@ TEST_F(IssueGetField, PrintsTheFirstExactMatchsDisplayTextEvenWhenQuiet) {
         const char* out;
     };
     for (const auto& c : {Case{"State", "Open\n"}, Case{"Estimation", "1h 30m\n"}, Case{"Due", "\n"},
-                          Case{"Tags", "[{\"name\":\"a\"},{\"name\":\"b\"}]\n"}, Case{"Owners", "Kes Trel, Ann Lee\n"}}) {
+                          Case{"Tags", "[{\"name\":\"a\"},{\"name\":\"b\"}]\n"}, Case{"Owners", "Kes Trel, Ann Lee\n"},
+                          Case{"Note", "two\nlines \\u{1b}]0;title\\u{7}\n"}}) {
         EXPECT_EQ(qlt({"-q", "issue", "get-field", "ABC-1", c.field}).out, c.out) << c.field;
     }
     EXPECT_EQ(tracker.requests().at(0).target,
