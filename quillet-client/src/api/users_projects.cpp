@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/support.hpp"
+#include "json_members.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/models/project.hpp"
@@ -19,17 +20,12 @@ constexpr std::string_view state_field_fields = "field(name),bundle(values(name,
 
 // The `values` array of a project custom field named exactly "State", or null.
 const Json* state_values(const Json& field) {
-    const auto member = [](const Json& object, const char* key) -> const Json* {
-        if (!object.is_object()) {
-            return nullptr;
-        }
-        const auto found = object.find(key);
-        return found == object.end() ? nullptr : &*found;
-    };
-    const Json* name = member(field, "field") ? member(*member(field, "field"), "name") : nullptr;
-    const Json* values = member(field, "bundle") ? member(*member(field, "bundle"), "values") : nullptr;
-    const bool named_state = name && name->is_string() && *name == "State";
-    return named_state && values && values->is_array() ? values : nullptr;
+    using json_members::member;
+    const Json* name_of = member(field, "field");
+    const Json* bundle = member(field, "bundle");
+    const std::string* name = name_of ? json_members::string_member(*name_of, "name") : nullptr;
+    const Json* values = bundle ? member(*bundle, "values") : nullptr;
+    return name && *name == "State" && values && values->is_array() ? values : nullptr;
 }
 
 }  // namespace
