@@ -117,12 +117,13 @@ TEST_F(CompletionsTest, FishCompletesCommandsOptionsAndChoices) {
 }
 
 // zsh completes only in its line editor, so an interactive zsh runs under zpty; a compadd
-// wrapper prints each candidate between markers, and a final command marks the end.
+// wrapper prints each candidate between markers, and a command after each line marks its end.
+// One shell serves every line: compinit is the slow part.
 TEST_F(CompletionsTest, ZshCompletesCommandsOptionsAndChoices) {
     const std::string path = script("zsh", "_qlt");
     const std::string driver = R"ZSH(
 zmodload zsh/zpty
-complete_line() {
+complete_lines() {
   zpty z zsh -f -i
   zpty -w z "PS1='' PROMPT='' RPROMPT=''; fpath=($1 \$fpath); autoload -Uz compinit; compinit -u -D"
   zpty -w z 'compadd () {
@@ -133,19 +134,22 @@ complete_line() {
   }'
   zpty -w z 'print -r -- RE""ADY'
   zpty -r z ignored '*READY*'
-  zpty -w -n z "$2"$'\t'
-  zpty -w -n z $'\C-u'
-  zpty -w z 'print -r -- DO""NE'
-  zpty -r z out '*DONE*'
-  print -r -- "$out" | grep -o '<<[^>]*>>' | sort -u
-  print -r -- ---
+  shift
+  local line out
+  for line in "$@"; do
+    zpty -w -n z "$line"$'\t'
+    zpty -w -n z $'\C-u'
+    zpty -w z 'print -r -- DO""NE'
+    zpty -r z out '*DONE*'
+    print -r -- "$out" | grep -o '<<[^>]*>>' | sort -u
+    print -r -- ---
+  done
   zpty -d z
 }
 )ZSH";
     const std::string dir = std::filesystem::path(path).parent_path().string();
-    const RunResult result =
-        shell("zsh", {"-f", "-c", driver + "complete_line '" + dir + "' 'qlt iss'\n" + "complete_line '" + dir +
-                                      "' 'qlt list --group-by '\n" + "complete_line '" + dir + "' 'qlt list --js'\n"});
+    const RunResult result = shell(
+        "zsh", {"-f", "-c", driver + "complete_lines '" + dir + "' 'qlt iss' 'qlt list --group-by ' 'qlt list --js'\n"});
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.out, "<<issue>>\n---\n<<none>>\n<<project>>\n---\n<<--json>>\n---\n");
