@@ -26,8 +26,10 @@ int main(int argc, char** argv) {
     const int total = argc > 1 ? std::atoi(argv[1]) : 10'000;
     FakeTracker tracker;
     tracker.answer("GET", "/api/issues", [total](const RecordedRequest& request) {
-        return Reply::json(bench::page_json(total, query_number(request.target, "$skip", 0),
-                                     query_number(request.target, "$top", total)));
+        Reply page = Reply::json(bench::page_json(total, query_number(request.target, "$skip", 0),
+                                                  query_number(request.target, "$top", total)));
+        page.paging = qlt::testing::Paging::none;
+        return page;
     });
     for (int number = 1; number <= total; ++number) {
         tracker.answer("GET", fmt::format("/api/issues/BENCH-{}/sprints", number),

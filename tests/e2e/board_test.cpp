@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "fake_tracker.hpp"
 #include "process_runner.hpp"
 #include "temp_home.hpp"
@@ -14,7 +16,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 constexpr std::string_view token = "perm:board-test-token-5678";
-constexpr std::string_view boards_target = "/api/agiles?fields=id,name";
+constexpr std::string_view boards_target = "/api/agiles?fields=id,name&$top=100&$skip=0";
 
 class BoardListTest : public ::testing::Test {
 protected:
@@ -69,6 +71,22 @@ TEST_F(BoardListTest, JsonKeepsIdAndNameOnly) {
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "[\n  {\n    \"id\": \"108-2\",\n    \"name\": \"Team\"\n  }\n]\n");
+}
+
+TEST_F(BoardListTest, ReadsEveryPage) {
+    std::string boards = "[";
+    for (int n = 1; n <= 150; ++n) {
+        boards += (n == 1 ? "" : ",") + fmt::format(R"({{"id":"108-{}","name":"B{}"}})", n, n);
+    }
+    tracker.answer("GET", "/api/agiles", Reply::json(boards + "]"));
+
+    const RunResult result = board_list({"--json"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("\"id\": \"108-150\""));
+    const auto requests = tracker.requests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_EQ(requests[1].target, "/api/agiles?fields=id,name&$top=100&$skip=100");
 }
 
 TEST_F(BoardListTest, NoBoardsGiveAnEmptyArrayOrAHeaderOnlyTable) {

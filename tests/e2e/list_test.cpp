@@ -25,17 +25,13 @@ std::string issue_json(const std::string& id, const std::string& summary, const 
 
 class ListCommand : public TrackerSession {
 protected:
-    // The listed issues, answered by $skip in pages of `top`.
+    // The listed issues; the fake pages them by $top and $skip.
     void serve_issues(int count) {
-        tracker.answer("GET", "/api/issues", [count](const RecordedRequest& request) {
-            const auto at = request.target.find("$skip=");
-            const int skip = at == std::string::npos ? 0 : std::stoi(request.target.substr(at + 6));
-            std::string body = "[";
-            for (int n = skip + 1; n <= std::min(count, skip + 100); ++n) {
-                body += (n == skip + 1 ? "" : ",") + issue_json(fmt::format("P-{}", n), fmt::format("Issue {}", n));
-            }
-            return Reply::json(body + "]");
-        });
+        std::string body = "[";
+        for (int n = 1; n <= count; ++n) {
+            body += (n == 1 ? "" : ",") + issue_json(fmt::format("P-{}", n), fmt::format("Issue {}", n));
+        }
+        tracker.answer("GET", "/api/issues", Reply::json(body + "]"));
         for (int n = 1; n <= count; ++n) {
             tracker.answer("GET", fmt::format("/api/issues/P-{}/sprints", n), Reply::json(R"([{"id":"1","name":"S1"}])"));
         }
@@ -137,7 +133,7 @@ TEST_F(ListCommand, AFailedSprintRequestIsWarnedOnceAndTheListingGoesOn) {
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string warning = fmt::format(
         " WARN quillet_client::api: could not fetch sprints for issue; continuing issue=\"P-1\" error=HTTP 403 from "
-        "{}/api/issues/P-1/sprints?fields=id,name: {{\"error\":\"no\"}}\n",
+        "{}/api/issues/P-1/sprints?fields=id,name&$top=100&$skip=0: {{\"error\":\"no\"}}\n",
         tracker.url());
     EXPECT_THAT(result.out, HasSubstr(warning));
     EXPECT_EQ(result.out.find(" WARN "), result.out.rfind(" WARN "));

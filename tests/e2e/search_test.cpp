@@ -1,5 +1,7 @@
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "tracker_session.hpp"
@@ -28,9 +30,9 @@ TEST_F(SearchCommand, JoinsTheWordsAndPrintsOneLinePerIssueInTrackerOrder) {
     const auto result = qlt({"search", "fix", "login  page"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "B-2\tLogin\tpage\nA-1\tFix\n");
-    EXPECT_THAT(targets(), ElementsAre(std::string(search_prefix) + "fix%20login%20%20page",
-                                       "GET /api/issues/B-2/sprints?fields=id,name",
-                                       "GET /api/issues/A-1/sprints?fields=id,name"));
+    EXPECT_THAT(targets(), ElementsAre(std::string(search_prefix) + "fix%20login%20%20page&$top=100&$skip=0",
+                                       "GET /api/issues/B-2/sprints?fields=id,name&$top=100&$skip=0",
+                                       "GET /api/issues/A-1/sprints?fields=id,name&$top=100&$skip=0"));
 }
 
 TEST_F(SearchCommand, TopSendsOnlyTopAndJsonPrintsTheRecords) {
@@ -74,6 +76,24 @@ TEST_F(SearchCommand, TrackerTextIsEscapedForTheTerminalButExactInJson) {
     EXPECT_NE(json.find(R"("summary": "a\u001b]52;c;aGk=\u0007\r\nb)" "\u202e" "c\u009b\""), std::string::npos) << json;
 }
 
+TEST_F(SearchCommand, WithoutTopReadsEveryMatch) {
+    std::string issues = "[";
+    for (int n = 1; n <= 150; ++n) {
+        issues += fmt::format(R"({}{{"idReadable":"P-{}","summary":"S{}"}})", n == 1 ? "" : ",", n, n);
+    }
+    tracker.answer("GET", "/api/issues", Reply::json(issues + "]"));
+    const auto result = qlt({"search", "x"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, ::testing::EndsWith("P-149\tS149\nP-150\tS150\n"));
+    std::vector<std::string> pages;
+    for (const auto& target : targets()) {
+        if (target.starts_with(search_prefix)) {
+            pages.push_back(target.substr(std::string_view(search_prefix).size()));
+        }
+    }
+    EXPECT_THAT(pages, ElementsAre("x&$top=100&$skip=0", "x&$top=100&$skip=100"));
+}
+
 TEST_F(SearchCommand, NoMatchSaysSo) {
     tracker.answer("GET", "/api/issues", Reply::json("[]"));
     EXPECT_EQ(qlt({"search", "fix", "login", "page"}).out, "No issues match `fix login page`.\n");
@@ -88,7 +108,7 @@ TEST_F(SearchCommand, FailuresCarryTheSearchContext) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Error: search\n\nCaused by:\n    HTTP 401 from " + tracker.url() + "/api/issues?fields=" +
                               "idReadable,summary,customFields(name,value(login,fullName,presentation,name)),"
-                              "assignee(fullName,login)&query=x: {\"error\":\"denied\"}\n");
+                              "assignee(fullName,login)&query=x&$top=100&$skip=0: {\"error\":\"denied\"}\n");
     EXPECT_EQ(result.out, "");
 }
 

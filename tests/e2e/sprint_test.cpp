@@ -29,7 +29,7 @@ TEST_F(SprintCommands, ListMarksEveryFlaggedSprintOfTheConfiguredBoard) {
     const auto result = qlt({"-q", "sprint", "list", "--board", " \t"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Sprints in board 'Team':\n* S1 [current]\n  S2\n* S3 [current]\n");
-    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name", std::string("GET /api/agiles/108-1/sprints") + pages));
+    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name&$top=100&$skip=0", std::string("GET /api/agiles/108-1/sprints") + pages));
     EXPECT_EQ(qlt({"sprint", "list", "--board", "Ops", "--json"}).out, "[]\n");
 }
 

@@ -1,22 +1,15 @@
 // A small tracker to try qlt against: a few projects, boards, sprints, issues and users.
 // Prints its address, then serves until interrupted. Usage: demo_tracker [--port N]
-#include <algorithm>
-#include <charconv>
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
-#include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "fake_tracker.hpp"
 
 namespace {
 
 using qlt::testing::FakeTracker;
-using qlt::testing::RecordedRequest;
 using qlt::testing::Reply;
 
 constexpr const char* users = R"([
@@ -56,35 +49,6 @@ constexpr const char* issues = R"([
     {"name":"Assignee","value":null,"$type":"SingleUserIssueCustomField"},
     {"name":"Type","value":{"name":"Task","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"}]}])";
 
-// The number given to a query parameter such as "$top", if the request carries one.
-std::optional<std::size_t> number_parameter(const RecordedRequest& request, std::string_view name) {
-    const std::string key = std::string(name) + "=";
-    for (std::size_t at = request.target.find('?'); at != std::string::npos; at = request.target.find('&', at)) {
-        ++at;
-        if (request.target.compare(at, key.size(), key) == 0) {
-            std::size_t value = 0;
-            const char* begin = request.target.data() + at + key.size();
-            const char* end = request.target.data() + request.target.size();
-            if (std::from_chars(begin, end, value).ec == std::errc{}) {
-                return value;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
-// Lists honour "$skip" and "$top" the way the tracker does, so paging and --top behave.
-Reply page_of(const std::string& items, const RecordedRequest& request) {
-    const nlohmann::json all = nlohmann::json::parse(items);
-    const std::size_t skip = std::min(number_parameter(request, "$skip").value_or(0), all.size());
-    const std::size_t top = std::min(number_parameter(request, "$top").value_or(all.size()), all.size() - skip);
-    nlohmann::json page = nlohmann::json::array();
-    for (std::size_t i = skip; i < skip + top; ++i) {
-        page.push_back(all[i]);
-    }
-    return Reply::json(page.dump());
-}
-
 void add_demo_routes(FakeTracker& tracker) {
     tracker.answer("GET", "/api/users/me", Reply::json(R"({"id":"1-1","login":"demo","fullName":"Dana Demo",)"
                                                        R"("email":"dana@example.com","banned":false,"$type":"Me"})"));
@@ -94,11 +58,9 @@ void add_demo_routes(FakeTracker& tracker) {
     tracker.answer("GET", "/api/admin/projects", Reply::json(projects));
     tracker.answer("GET", "/api/agiles", Reply::json(boards));
     for (const char* board : {"108-1", "108-2"}) {
-        tracker.answer("GET", std::string("/api/agiles/") + board + "/sprints",
-                       [](const RecordedRequest& request) { return page_of(sprints, request); });
+        tracker.answer("GET", std::string("/api/agiles/") + board + "/sprints", Reply::json(sprints));
     }
-    tracker.answer("GET", "/api/issues",
-                   [](const RecordedRequest& request) { return page_of(issues, request); });
+    tracker.answer("GET", "/api/issues", Reply::json(issues));
     for (const char* issue : {"DEMO-1", "DEMO-2", "OPS-7"}) {
         const bool in_sprint = std::strncmp(issue, "DEMO", 4) == 0;
         tracker.answer("GET", std::string("/api/issues/") + issue + "/sprints",

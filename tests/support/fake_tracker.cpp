@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -79,6 +80,87 @@ RecordedRequest record(const httplib::Request& request) {
         recorded.parts.push_back({part.name, part.filename, part.content_type, part.content});
     }
     return recorded;
+}
+
+// The top-level elements of a JSON array text, as slices of it; none when it is no array.
+std::optional<std::vector<std::string_view>> array_elements(std::string_view text) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t at = 0;
+    while (at < text.size() && is_space(text[at])) {
+        ++at;
+    }
+    if (at == text.size() || text[at] != '[') {
+        return std::nullopt;
+    }
+    std::vector<std::string_view> elements;
+    std::size_t start = ++at;
+    int depth = 0;
+    bool in_string = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (in_string) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ']')) {
+            auto element = text.substr(start, at - start);
+            while (!element.empty() && is_space(element.front())) {
+                element.remove_prefix(1);
+            }
+            while (!element.empty() && is_space(element.back())) {
+                element.remove_suffix(1);
+            }
+            if (!element.empty()) {
+                elements.push_back(element);
+            }
+            start = at + 1;
+            if (c == ']') {
+                return elements;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> number_param(const httplib::Request& request, const char* name) {
+    if (!request.has_param(name)) {
+        return std::nullopt;
+    }
+    const std::string value = request.get_param_value(name);
+    std::size_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    return error == std::errc{} && end == value.data() + value.size() ? std::optional(number) : std::nullopt;
+}
+
+// The tracker's answer to a collection read without `$top`.
+constexpr std::size_t unpaged_limit = 42;
+
+void page_reply(const httplib::Request& request, Reply& reply) {
+    if (reply.paging == Paging::none || request.method != "GET" || reply.status < 200 || reply.status > 299 ||
+        !reply.content_type.starts_with("application/json")) {
+        return;
+    }
+    const auto elements = array_elements(reply.body);
+    if (!elements) {
+        return;
+    }
+    const std::size_t skip =
+        reply.paging == Paging::ignore_skip ? 0 : std::min(number_param(request, "$skip").value_or(0), elements->size());
+    const std::size_t top = std::min(number_param(request, "$top").value_or(unpaged_limit), elements->size() - skip);
+    std::string body = "[";
+    for (std::size_t n = skip; n < skip + top; ++n) {
+        body += n == skip ? "" : ",";
+        body += (*elements)[n];
+    }
+    reply.body = body + "]";
 }
 
 void clear_proxy_variables() {
@@ -175,6 +257,7 @@ struct FakeTracker::State {
     void handle(const httplib::Request& request, httplib::Response& response) {
         const RecordedRequest recorded = record(request);
         Reply reply = next_reply(recorded);
+        page_reply(request, reply);
         if (reply.delay.count() > 0 && !wait(reply.delay)) {
             reply.drop_connection = true;
         }

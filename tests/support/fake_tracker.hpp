@@ -12,6 +12,13 @@
 
 namespace qlt::testing {
 
+// How the body of a 2xx JSON-array reply to a GET is cut to the request's `$top` and `$skip`.
+enum class Paging {
+    tracker,      // as the tracker does: `$skip`, then `$top`; at most 42 entities without `$top`
+    ignore_skip,  // a tracker or proxy that drops `$skip`: always from the first entity
+    none,         // the body as given (a responder that pages itself, or an overfull page)
+};
+
 // One scripted reply of the fake tracker.
 struct Reply {
     int status = 200;
@@ -22,6 +29,7 @@ struct Reply {
     bool drop_connection = false;        // close the connection without any reply
     bool cut_body_short = false;         // send the headers and half the body, then close
     bool chunked = false;                // no Content-Length: the body comes in chunks
+    Paging paging = Paging::tracker;
 
     [[nodiscard]] static Reply json(std::string body, int status = 200);
     [[nodiscard]] static Reply text(int status, std::string body);
@@ -55,7 +63,8 @@ using Responder = std::function<Reply(const RecordedRequest&)>;
 // An HTTP server on 127.0.0.1 with an ephemeral port, answering as each test scripts it.
 // Routes are (method, path without query). A request takes the next queued reply of its route;
 // when the queue is empty, the route's standing answer; without one, the default reply
-// (404 with a JSON error). Every request is logged.
+// (404 with a JSON error). A JSON array answering a GET is paged as the reply's `paging` says,
+// so a scripted collection behaves like the tracker's. Every request is logged.
 // Making one clears the proxy variables of this process, so that requests sent from it reach
 // the fake directly whatever proxy the developer's shell names; a test that wants a proxy sets
 // it afterwards.

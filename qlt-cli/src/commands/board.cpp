@@ -4,15 +4,12 @@
 
 #include "commands/overloaded.hpp"
 #include "qlt/presentation.hpp"
+#include "quillet_client/api/boards_sprints.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::board {
-
-namespace {
-constexpr std::string_view boards_path = "/api/agiles?fields=id,name";
-}
 
 void run(const cli::BoardCommands& command, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
@@ -24,9 +21,8 @@ void run(const cli::BoardCommands& command, const Context& context) {
 
 void list(const quillet_config::Config& config, const cli::BoardListArgs& args, const Context& context) {
     const quillet_client::Client client = config.client();
-    const auto boards = quillet_client::with_context("fetch agile boards", [&] {
-        return client.get_json<std::vector<quillet_client::models::AgileBoard>>(boards_path);
-    });
+    const auto boards =
+        quillet_client::with_context("fetch agile boards", [&] { return quillet_client::api::list_boards(client); });
     if (args.json) {
         const auto json = quillet_client::with_context("serialize boards as JSON",
                                                        [&] { return quillet_client::to_json(boards); });

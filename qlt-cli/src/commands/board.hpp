@@ -16,7 +16,7 @@ namespace qlt::commands::board {
 // Loads the active configuration once and runs the sub-command; loading errors pass unchanged.
 void run(const cli::BoardCommands& command, const Context& context);
 
-// Reads the boards with one request. Throws "fetch agile boards" over the client's error.
+// Reads every board, page by page. Throws "fetch agile boards" over the read's error.
 void list(const quillet_config::Config& config, const cli::BoardListArgs& args, const Context& context);
 
 // "BOARD NAME" and "ID" columns, one row per board in the order given.

@@ -26,8 +26,6 @@ namespace {
 using quillet_client::models::Issue;
 using Json = nlohmann::ordered_json;
 
-constexpr std::uint32_t page_size = 100;
-
 std::string query_text(const quillet_config::Config& config, const cli::ListArgs& args) {
     if (args.query) {
         const auto trimmed = quillet_client::text::trim_white_space(*args.query);
@@ -44,7 +42,7 @@ std::string query_text(const quillet_config::Config& config, const cli::ListArgs
 std::vector<Issue> fetch(const quillet_client::Client& client, const std::string& query, const cli::ListArgs& args) {
     if (!args.top && !args.skip) {
         return quillet_client::with_context(
-            "fetch issues", [&] { return quillet_client::api::fetch_issues_all(client, query, page_size); });
+            "fetch issues", [&] { return quillet_client::api::fetch_issues_all(client, query); });
     }
     return quillet_client::with_context("fetch issues page", [&] {
         return quillet_client::api::fetch_issues_page(client, query, args.top, args.skip);

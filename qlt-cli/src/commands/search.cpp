@@ -22,7 +22,7 @@ std::vector<quillet_client::models::Issue> fetch(const quillet_client::Client& c
                                          const cli::SearchArgs& args) {
     return quillet_client::with_context("search", [&] {
         return args.top ? quillet_client::api::fetch_issues_page(client, query, args.top, std::nullopt)
-                        : quillet_client::api::fetch_issues(client, query);
+                        : quillet_client::api::fetch_issues_all(client, query);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -53,6 +54,15 @@ public:
     [[nodiscard]] T get_json(std::string_view path) const {
         const std::string url = url_for(path);
         return decode_reply<T>(url, get_with_retry(url, "application/json").bytes);
+    }
+
+    // As get_json, with the reply's bytes beside the value (pages are compared by them).
+    template <class T>
+    [[nodiscard]] std::pair<T, std::string> get_json_and_body(std::string_view path) const {
+        const std::string url = url_for(path);
+        std::string body = get_with_retry(url, "application/json").bytes;
+        T value = decode_reply<T>(url, body);
+        return {std::move(value), std::move(body)};
     }
 
     template <class T>

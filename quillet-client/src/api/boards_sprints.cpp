@@ -5,17 +5,14 @@
 
 #include "api/support.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
+#include "quillet_client/api/paging.hpp"
 #include "quillet_client/models/agile.hpp"
 #include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
 
-namespace {
-constexpr std::uint64_t sprint_page_size = 100;
-}
-
 std::vector<AgileBoard> list_boards(const Client& client) {
-    return detail::get<std::vector<AgileBoard>>(client, "/api/agiles?fields=id,name");
+    return read_all<AgileBoard>(client, "/api/agiles?fields=id,name");
 }
 
 AgileBoard resolve_board(const Client& client, std::string_view name) {
@@ -29,18 +26,8 @@ AgileBoard resolve_board(const Client& client, std::string_view name) {
 }
 
 std::vector<Sprint> fetch_all_sprints(const Client& client, std::string_view board_id) {
-    const auto encoded_id = encode_component(board_id);
-    std::vector<Sprint> sprints;
-    for (std::uint64_t skip = 0;; skip += sprint_page_size) {
-        auto page = detail::get<std::vector<Sprint>>(
-            client, fmt::format("/api/agiles/{}/sprints?fields=id,name,isCurrent,start,finish&$top={}&$skip={}",
-                                encoded_id, sprint_page_size, skip));
-        const bool short_page = page.size() < sprint_page_size;
-        sprints.insert(sprints.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-        if (short_page) {
-            return sprints;
-        }
-    }
+    return read_all<Sprint>(
+        client, fmt::format("/api/agiles/{}/sprints?fields=id,name,isCurrent,start,finish", encode_component(board_id)));
 }
 
 std::vector<Sprint> list_sprints(const Client& client, std::string_view board_name) {

@@ -6,6 +6,7 @@
 #include "api/support.hpp"
 #include "api/work_check_records.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/api/paging.hpp"
 #include "quillet_client/log.hpp"
 #include "quillet_client/models/work.hpp"
 
@@ -22,7 +23,7 @@ constexpr std::string_view log_target = "quillet_client::api";
 // Whether one issue has a work item in the window; throws ApiError when they cannot be read.
 [[nodiscard]] bool has_work_in(const Client& client, std::string_view issue_id, std::int64_t since_ms,
                                std::int64_t until_ms) {
-    const auto items = detail::get<std::vector<WorkItemDateOnly>>(client, work_items_path(issue_id) + "?fields=date");
+    const auto items = read_all<WorkItemDateOnly>(client, work_items_path(issue_id) + "?fields=date");
     return std::any_of(items.begin(), items.end(), [&](const WorkItemDateOnly& item) {
         return since_ms <= item.date && item.date < until_ms;
     });
@@ -73,7 +74,7 @@ void add_work_item(const Client& client, std::string_view issue_id, std::uint32_
 }
 
 std::vector<WorkItemFull> list_work_items(const Client& client, std::string_view issue_id) {
-    return detail::get<std::vector<WorkItemFull>>(
+    return read_all<WorkItemFull>(
         client, work_items_path(issue_id) + "?fields=id,date,duration(minutes,presentation),author(login,fullName),text");
 }
 
@@ -84,7 +85,7 @@ void delete_work_item(const Client& client, std::string_view issue_id, std::stri
 
 WorkCheck check_work(const Client& client, std::int64_t since_ms, std::int64_t until_ms) {
     const auto issues =
-        detail::get<std::vector<AssignedIssue>>(client, "/api/issues?fields=idReadable,summary,updated&query=for:me");
+        read_all<AssignedIssue>(client, "/api/issues?fields=idReadable,summary,updated&query=for:me");
     WorkCheck check;
     check.assigned = issues.size();
     for (const auto& issue : issues) {

@@ -8,6 +8,7 @@
 #include "json_record/record.hpp"
 #include "models/issue_fields.hpp"
 #include "quillet_client/api/custom_fields.hpp"
+#include "quillet_client/api/paging.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/project.hpp"
 #include "quillet_client/output.hpp"
@@ -86,11 +87,9 @@ std::optional<std::vector<Json>> project_field_settings(const Client& client, st
     }
     try {
         const auto project = get_project(client, *short_name);
-        return client.get_json<std::vector<Json>>(fmt::format(
-            "/api/admin/projects/{}/customFields?fields=$type,field(name)", encode_component(project.id)));
+        return read_all<Json>(client, fmt::format("/api/admin/projects/{}/customFields?fields=$type,field(name)",
+                                                  encode_component(project.id)));
     } catch (const ApiError&) {
-        return std::nullopt;
-    } catch (const ClientError&) {
         return std::nullopt;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "api/support.hpp"
 #include "json_members.hpp"
+#include "quillet_client/api/paging.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/models/project.hpp"
@@ -47,7 +48,7 @@ User get_user(const Client& client, std::string_view login) {
 }
 
 std::vector<Project> list_projects(const Client& client) {
-    return detail::get<std::vector<Project>>(client, fmt::format("/api/admin/projects?fields={}", PROJECT_FIELDS));
+    return read_all<Project>(client, fmt::format("/api/admin/projects?fields={}", PROJECT_FIELDS));
 }
 
 Project get_project(const Client& client, std::string_view short_name) {
@@ -71,7 +72,7 @@ namespace quillet_client::api {
 
 std::vector<BundleValue> list_project_states(const Client& client, std::string_view short_name) {
     const auto project = get_project(client, short_name);
-    const auto fields = detail::get<std::vector<Json>>(
+    const auto fields = read_all<Json>(
         client, fmt::format("/api/admin/projects/{}/customFields?fields={}", encode_component(project.id),
                             state_field_fields));
     for (const auto& field : fields) {

@@ -5,6 +5,7 @@
 
 #include "api/support.hpp"
 #include "json_members.hpp"
+#include "quillet_client/api/paging.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/models/project.hpp"
@@ -121,7 +122,7 @@ Json build_vcs_processor_body(const std::optional<std::string>& type, const std:
 }
 
 std::vector<VcsServer> list_vcs_servers(const Client& client) {
-    return detail::get<std::vector<VcsServer>>(client, "/api/admin/vcsServers?fields=id,url");
+    return read_all<VcsServer>(client, "/api/admin/vcsServers?fields=id,url");
 }
 
 VcsProcessor create_project_vcs_processor(const Client& client, std::string_view short_name,

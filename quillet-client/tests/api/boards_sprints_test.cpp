@@ -33,7 +33,7 @@ protected:
 TEST_F(Boards, ResolveTakesTheFirstExactName) {
     serve_boards();
     EXPECT_EQ(api::resolve_board(client_, "Team").id, "1-1");
-    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name"));
+    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name&$top=100&$skip=0"));
     try {
         (void)api::resolve_board(client_, "team");
         FAIL() << "expected BoardNotFound";
@@ -53,10 +53,7 @@ class SprintPaging : public Boards, public testing::WithParamInterface<SprintPag
 TEST_P(SprintPaging, ReadsPagesOfAHundredByTheEncodedBoardId) {
     serve_boards();
     const int total = GetParam().sprints;
-    tracker_.answer("GET", "/api/agiles/1 3/sprints", [total](const qlt::testing::RecordedRequest& request) {
-        const int skip = std::stoi(request.target.substr(request.target.find("$skip=") + 6));
-        return Reply::json(sprints_json(skip, std::max(0, std::min(100, total - skip))));
-    });
+    tracker_.answer("GET", "/api/agiles/1 3/sprints", Reply::json(sprints_json(0, total)));
     const auto sprints = api::list_sprints(client_, "Ops");
     EXPECT_EQ(sprints.size(), static_cast<std::size_t>(total));
     std::vector<std::string> skips;
@@ -82,7 +79,9 @@ TEST_F(Boards, AFailedLaterPageLosesEverything) {
 }
 
 TEST_F(Boards, AnOverfullPageCountsAsFull) {
-    tracker_.queue("GET", "/api/agiles/B/sprints", Reply::json(sprints_json(0, 101)));
+    Reply overfull = Reply::json(sprints_json(0, 101));
+    overfull.paging = qlt::testing::Paging::none;
+    tracker_.queue("GET", "/api/agiles/B/sprints", overfull);
     tracker_.queue("GET", "/api/agiles/B/sprints", Reply::json("[]"));
     EXPECT_EQ(api::fetch_all_sprints(client_, "B").size(), 101U);
     EXPECT_THAT(tracker_.requests().back().target, testing::EndsWith("&$skip=100"));

@@ -74,8 +74,9 @@ TEST_F(TypeDiscovery, DiscoveredTypeIsSentOnceMoreAndItsSuccessWins) {
     api::update_state(client_, "ABC-12", "In Progress");
     EXPECT_THAT(post_bodies(), ElementsAre(state_body("StateIssueCustomField"), state_body("StateMachineIssueCustomField")));
     EXPECT_THAT(targets(), ElementsAre(std::string("POST ") + state_path,
-                                       std::string("GET /api/admin/projects?fields=") + std::string(api::PROJECT_FIELDS),
-                                       "GET /api/admin/projects/0-7/customFields?fields=$type,field(name)",
+                                       std::string("GET /api/admin/projects?fields=") + std::string(api::PROJECT_FIELDS) +
+                                           "&$top=100&$skip=0",
+                                       "GET /api/admin/projects/0-7/customFields?fields=$type,field(name)&$top=100&$skip=0",
                                        std::string("POST ") + state_path));
 }
 
@@ -148,8 +149,9 @@ TEST_F(TypeDiscovery, DiscoveryTakesTheShortNameFromTheUnencodedId) {
     api::update_state(client_, "A B-1", "Open");
     const std::string path = "/api/issues/A%20B-1?fields=idReadable,customFields(name,value(name))";
     EXPECT_THAT(targets(), ElementsAre("POST " + path,
-                                       std::string("GET /api/admin/projects?fields=") + std::string(api::PROJECT_FIELDS),
-                                       "GET /api/admin/projects/0%209/customFields?fields=$type,field(name)",
+                                       std::string("GET /api/admin/projects?fields=") + std::string(api::PROJECT_FIELDS) +
+                                           "&$top=100&$skip=0",
+                                       "GET /api/admin/projects/0%209/customFields?fields=$type,field(name)&$top=100&$skip=0",
                                        "POST " + path));
 }
 

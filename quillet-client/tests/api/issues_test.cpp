@@ -41,12 +41,12 @@ TEST_F(IssueSearch, PageParametersAreSentOnlyWhenGivenTopFirst) {
     (void)api::fetch_issues_page(client_, "", 5, std::nullopt);
     (void)api::fetch_issues_page(client_, "x", std::nullopt, 10);
     (void)api::fetch_issues_page(client_, "x", 0, 200);
-    (void)api::fetch_issues(client_, "caf\xC3\xA9 #1");
+    (void)api::fetch_issues_all(client_, "caf\xC3\xA9 #1");
     EXPECT_THAT(targets(), ElementsAre(std::string(issue_page) + "%23Unresolved%20for%3Ame",
                                        std::string(issue_page) + "&$top=5",
                                        std::string(issue_page) + "x&$skip=10",
                                        std::string(issue_page) + "x&$top=0&$skip=200",
-                                       std::string(issue_page) + "caf%C3%A9%20%231"));
+                                       std::string(issue_page) + "caf%C3%A9%20%231&$top=100&$skip=0"));
 }
 
 TEST_F(IssueSearch, EachIssueGetsItsSprintsAndAFailedSprintRequestOnlyCostsThoseSprints) {
@@ -66,14 +66,14 @@ TEST_F(IssueSearch, EachIssueGetsItsSprintsAndAFailedSprintRequestOnlyCostsThose
     EXPECT_TRUE(issues[2].sprints.empty());
     const auto sent = targets();
     ASSERT_EQ(sent.size(), 4U);
-    EXPECT_EQ(sent[1], "GET /api/issues/P-1/sprints?fields=id,name");
-    EXPECT_EQ(sent[2], "GET /api/issues/P-2/sprints?fields=id,name");
+    EXPECT_EQ(sent[1], "GET /api/issues/P-1/sprints?fields=id,name&$top=100&$skip=0");
+    EXPECT_EQ(sent[2], "GET /api/issues/P-2/sprints?fields=id,name&$top=100&$skip=0");
 }
 
 TEST_F(IssueSearch, SprintRequestEncodesTheReadableId) {
     tracker_.answer("GET", "/api/issues", Reply::json(R"([{"idReadable":"A B/1","summary":"s"}])"));
-    (void)api::fetch_issues(client_, "q");
-    EXPECT_EQ(tracker_.requests().back().target, "/api/issues/A%20B%2F1/sprints?fields=id,name");
+    (void)api::fetch_issues_page(client_, "q", std::nullopt, std::nullopt);
+    EXPECT_EQ(tracker_.requests().back().target, "/api/issues/A%20B%2F1/sprints?fields=id,name&$top=100&$skip=0");
 }
 
 TEST_F(IssueSearch, AFailedPageIsTheClientErrorUnchangedAndSendsNothingMore) {
@@ -99,14 +99,10 @@ class Paging : public IssueSearch, public testing::WithParamInterface<PagingCase
 
 TEST_P(Paging, PagesOfAHundredUntilAShortPage) {
     const int matches = GetParam().matches;
-    tracker_.answer("GET", "/api/issues", [matches](const qlt::testing::RecordedRequest& request) {
-        const auto at = request.target.find("$skip=");
-        const int skip = std::stoi(request.target.substr(at + 6));
-        return Reply::json(issues_json(skip + 1, std::max(0, std::min(100, matches - skip))));
-    });
+    tracker_.answer("GET", "/api/issues", Reply::json(issues_json(1, matches)));
     serve_sprints_for(1, matches);
 
-    const auto issues = api::fetch_issues_all(client_, "q", 100);
+    const auto issues = api::fetch_issues_all(client_, "q");
 
     ASSERT_EQ(issues.size(), static_cast<std::size_t>(matches));
     for (int n = 0; n < matches; ++n) {
@@ -127,28 +123,30 @@ INSTANTIATE_TEST_SUITE_P(Counts, Paging,
                                          PagingCase{250, {0, 100, 200}}));
 
 TEST_F(IssueSearch, AnOverfullPageStillAdvancesByThePageSize) {
-    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(1, 3)));
-    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(4, 1)));
-    serve_sprints_for(1, 4);
-    EXPECT_EQ(api::fetch_issues_all(client_, "q", 2).size(), 4U);
+    Reply overfull = Reply::json(issues_json(1, 103));
+    overfull.paging = qlt::testing::Paging::none;
+    tracker_.queue("GET", "/api/issues", overfull);
+    tracker_.queue("GET", "/api/issues", Reply::json("[]"));
+    serve_sprints_for(1, 103);
+    EXPECT_EQ(api::fetch_issues_all(client_, "q").size(), 103U);
     const auto pages = tracker_.requests("GET", "/api/issues");
     ASSERT_EQ(pages.size(), 2U);
-    EXPECT_THAT(pages[1].target, testing::EndsWith("&$top=2&$skip=2"));
+    EXPECT_THAT(pages[1].target, testing::EndsWith("&$top=100&$skip=100"));
 }
 
 TEST_F(IssueSearch, AFailedLaterPageDropsTheEarlierPages) {
-    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(1, 2)));
+    tracker_.queue("GET", "/api/issues", Reply::json(issues_json(1, 150)));
     tracker_.queue("GET", "/api/issues", Reply::json(R"({"error":"denied"})", 403));
-    serve_sprints_for(1, 2);
+    serve_sprints_for(1, 100);
     try {
-        (void)api::fetch_issues_all(client_, "q", 2);
+        (void)api::fetch_issues_all(client_, "q");
         FAIL() << "expected ApiError";
     } catch (const ApiError& error) {
         EXPECT_EQ(error.kind(), ApiError::Kind::client);
         EXPECT_THAT(std::string(error.what()), testing::StartsWith("HTTP 403 from "));
-        EXPECT_THAT(std::string(error.what()), testing::HasSubstr("&$top=2&$skip=2: "));
+        EXPECT_THAT(std::string(error.what()), testing::HasSubstr("&$top=100&$skip=100: "));
     }
-    EXPECT_EQ(tracker_.requests().size(), 4U);
+    EXPECT_EQ(tracker_.requests().size(), 102U);
 }
 
 TEST_F(IssueSearch, IssueSprintsAskForEveryMember) {
@@ -159,7 +157,8 @@ TEST_F(IssueSearch, IssueSprintsAskForEveryMember) {
     EXPECT_TRUE(sprints[0].isCurrent);
     EXPECT_EQ(sprints[0].start, 10);
     EXPECT_FALSE(sprints[0].finish);
-    EXPECT_THAT(targets(), ElementsAre("GET /api/issues/A-1/sprints?fields=id,name,isCurrent,start,finish,archived"));
+    EXPECT_THAT(targets(),
+                ElementsAre("GET /api/issues/A-1/sprints?fields=id,name,isCurrent,start,finish,archived&$top=100&$skip=0"));
 }
 
 class IssueWrites : public quillet_client::testing::ApiTest {

@@ -80,7 +80,8 @@ TEST_F(UsersProjects, ProjectLookupIsExactAndFirstWins) {
         EXPECT_STREQ(error.what(), "project 'abc' not found");
     }
     EXPECT_EQ(targets().front(),
-              "GET /api/admin/projects?fields=id,shortName,name,description,archived,leader(id,login,fullName,email,banned)");
+              "GET /api/admin/projects?fields=id,shortName,name,description,archived,leader(id,login,fullName,email,banned)"
+              "&$top=100&$skip=0");
 }
 
 TEST_F(UsersProjects, ArticleAndAttachmentsEncodeTheirIds) {
@@ -90,7 +91,8 @@ TEST_F(UsersProjects, ArticleAndAttachmentsEncodeTheirIds) {
     EXPECT_TRUE(api::list_attachments(client_, "P 1").empty());
     EXPECT_THAT(targets(),
                 ElementsAre(std::string("GET /api/articles/KB%20A-1?fields=") + std::string(api::ARTICLE_FIELDS),
-                            "GET /api/issues/P%201/attachments?fields=id,name,url,size,mimeType,created,author(login,fullName)"));
+                            "GET /api/issues/P%201/attachments?fields=id,name,url,size,mimeType,created,author(login,fullName)"
+                            "&$top=100&$skip=0"));
 }
 
 TEST_F(UsersProjects, VcsProcessorsAreReadFromTheProjectsInternalId) {
@@ -137,7 +139,7 @@ TEST_F(UsersProjects, StatesComeFromTheFirstStateFieldWithAValuesArray) {
         {"field":{"name":"State"},"bundle":{"values":[{"name":"Later"}]}}])"));
     const auto states = api::list_project_states(client_, "A-B");
     EXPECT_EQ(states, (std::vector<quillet_client::models::BundleValue>{{"Open", "", false}, {"Done", "d", true}}));
-    EXPECT_EQ(targets().back(), "GET /api/admin/projects/0%203/customFields?fields=field(name),bundle(values(name,description,isResolved))");
+    EXPECT_EQ(targets().back(), "GET /api/admin/projects/0%203/customFields?fields=field(name),bundle(values(name,description,isResolved))&$top=100&$skip=0");
 }
 
 TEST_F(UsersProjects, StatesWithoutAStateFieldAreEmptyAndABadValueFailsThemAll) {

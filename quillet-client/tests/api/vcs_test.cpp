@@ -89,7 +89,7 @@ TEST_F(VcsWrites, AddSendsTheBranchSpecAndDisabledFlagAsGiven) {
     EXPECT_EQ(last_body(),
               R"({"$type":"GiteaChangesProcessor","server":{"id":"s2"},"path":" o/r ","branchSpecification":"+:refs/heads/*","enabled":false})");
     EXPECT_THAT(targets(), ElementsAre(testing::StartsWith("GET /api/admin/projects?fields="),
-                                       "GET /api/admin/vcsServers?fields=id,url",
+                                       "GET /api/admin/vcsServers?fields=id,url&$top=100&$skip=0",
                                        testing::StartsWith("POST /api/admin/projects/0%201/plugins/")));
 }
 

@@ -24,7 +24,7 @@ TEST_F(ProjectStates, ATableOfTheStateValues) {
               "| Done  | yes      |             |\n"
               "+-------+----------+-------------+\n");
     EXPECT_EQ(targets().back(), "GET /api/admin/projects/0%202/customFields?fields=field(name),"
-                                "bundle(values(name,description,isResolved))");
+                                "bundle(values(name,description,isResolved))&$top=100&$skip=0");
     EXPECT_EQ(qlt({"project", "states", "OLD", "--json"}).out,
               "[\n  {\n    \"name\": \"Open\",\n    \"description\": \"new work\",\n    \"isResolved\": false\n  },\n"
               "  {\n    \"name\": \"Done\",\n    \"description\": \"\",\n    \"isResolved\": true\n  }\n]\n");

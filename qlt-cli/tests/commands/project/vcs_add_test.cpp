@@ -51,7 +51,7 @@ TEST_F(ProjectVcsAdd, ThePreviewNamesTheServerByUrlWhereTheBodyNamesItById) {
               R"({"$type":"GiteaChangesProcessor","server":{"id":"s1"},"path":"o/r","branchSpecification":"+:*",)"
               R"("enabled":false})");
     EXPECT_THAT(targets(), ::testing::ElementsAre(::testing::StartsWith("GET /api/admin/projects?"),
-                                                  "GET /api/admin/vcsServers?fields=id,url",
+                                                  "GET /api/admin/vcsServers?fields=id,url&$top=100&$skip=0",
                                                   std::string("POST ") + collection +
                                                       "?fields=id,$type,enabled,path,branchSpecification,committers,"
                                                       "server(id,url)"));

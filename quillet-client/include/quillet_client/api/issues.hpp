@@ -35,11 +35,9 @@ inline constexpr std::string_view ISSUE_LIST_FIELDS =
 [[nodiscard]] std::vector<Issue> fetch_issues_page(const Client& client, std::string_view query,
                                                    std::optional<std::uint32_t> top,
                                                    std::optional<std::uint32_t> skip);
-// Every match of one plain request (no `$top`, no `$skip`), completed with sprints.
-[[nodiscard]] std::vector<Issue> fetch_issues(const Client& client, std::string_view query);
-// Pages of `page_size` until a short page; info events per page and at the end.
-[[nodiscard]] std::vector<Issue> fetch_issues_all(const Client& client, std::string_view query,
-                                                  std::uint32_t page_size);
+// Every match, read whole in pages of 100 and completed with sprints; info events per page
+// and at the end.
+[[nodiscard]] std::vector<Issue> fetch_issues_all(const Client& client, std::string_view query);
 // Every sprint the issue belongs to, with all sprint members.
 [[nodiscard]] std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view issue_id);
 
