@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "api/support.hpp"
+#include "json_members.hpp"
 #include "json_record/record.hpp"
 #include "models/issue_detail_fields.hpp"
 #include "models/issue_fields.hpp"
@@ -80,12 +81,9 @@ std::optional<std::int64_t> as_int64(const Json& value) {
     return std::nullopt;
 }
 
-std::optional<std::int64_t> member_int64(const Json& value, std::string_view key) {
-    if (!value.is_object()) {
-        return std::nullopt;
-    }
-    const auto member = value.find(key);
-    return member == value.end() ? std::nullopt : as_int64(*member);
+std::optional<std::int64_t> member_int64(const Json& value, const char* key) {
+    const auto* member = json_members::member(value, key);
+    return member == nullptr ? std::nullopt : as_int64(*member);
 }
 
 // The value of the first field with this name; later fields of the same name are never read.
