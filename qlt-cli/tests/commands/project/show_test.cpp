@@ -38,7 +38,7 @@ TEST_F(ProjectShow, TrackerTextCannotSteerTheTerminal) {
 }
 
 TEST_F(ProjectShow, ThePageWithTheProjectIsRead) {
-    // Sixty projects: the one asked for comes on the second page.
+    // Sixty projects: the one asked for is past the 42 the tracker sends when no page is asked for.
     std::string page = "[";
     for (int i = 0; i < 60; ++i) {
         page += (i ? "," : "") + std::string(R"({"id":"0-)") + std::to_string(i) + R"(","shortName":"P)" +
