@@ -101,6 +101,13 @@ TEST_F(IssueInspect, FailedPartsAreWarnedAndTheViewGoesOn) {
     EXPECT_THAT(json, ::testing::HasSubstr(R"(\u001b[2J\nway)"));
 }
 
+TEST_F(IssueInspect, AWorkLengthTooLongForSecondsIsHeldAtTheLongest) {
+    serve(R"({"idReadable":"ABC-1"})", "[]",
+          R"([{"date":1767571200000,"duration":{"minutes":9223372036854775807},"author":{"login":"u"},"text":"t"}])");
+    EXPECT_THAT(qlt({"issue", "inspect", "ABC-1"}).out,
+                ::testing::HasSubstr("\nRecent work items:\n  - 2026-01-05 00:00 427007964669202d 3h 30m u: t\n"));
+}
+
 TEST_F(IssueInspect, AnIssueThatCannotBeReadFailsTheCommand) {
     tracker.answer("GET", "/api/issues/ABC-1", Reply::json(R"({"error":"gone"})", 404));
     const auto result = qlt({"issue", "inspect", "ABC-1"});
