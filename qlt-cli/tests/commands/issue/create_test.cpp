@@ -1,6 +1,7 @@
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "commands/fixture.hpp"
@@ -39,6 +40,21 @@ TEST_F(IssueCreate, ResolvesTheProjectThenPostsAndPrintsTheCreatedIssue) {
     EXPECT_EQ(sent_body(), R"({"project":{"id":"0-7"},"summary":"Fix it","description":"Body","customFields":[)"
                            R"({"name":"Type","$type":"SingleEnumIssueCustomField","value":{"name":"Bug"}},)"
                            R"({"name":"Assignee","$type":"SingleUserIssueCustomField","value":{"login":"k7"}}]})");
+}
+
+TEST_F(IssueCreate, FindsAProjectOnTheThirdPage) {
+    std::string many = "[";
+    for (int n = 0; n < 250; ++n) {
+        const auto name = n == 230 ? std::string("ABC") : fmt::format("P{}", n);
+        many += fmt::format(R"({}{{"id":"0-{}","shortName":"{}"}})", n == 0 ? "" : ",", n, name);
+    }
+    tracker.answer("GET", "/api/admin/projects", Reply::json(many + "]"));
+    tracker.answer("POST", "/api/issues", Reply::json(created));
+    ASSERT_EQ(qlt({"issue", "create", "--project", "ABC", "--summary", "S"}).status, 0);
+    EXPECT_THAT(sent_body(), ::testing::StartsWith(R"({"project":{"id":"0-230"})"));
+    const auto pages = tracker.requests("GET", "/api/admin/projects");
+    ASSERT_EQ(pages.size(), 3U);
+    EXPECT_THAT(pages[2].target, ::testing::HasSubstr("$skip=200"));
 }
 
 TEST_F(IssueCreate, JsonPrintsTheRecordAndQuietOnlySilencesTheLine) {
