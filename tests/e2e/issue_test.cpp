@@ -24,8 +24,6 @@ protected:
 
 TEST_F(IssueCommands, SubCommandsNotBuiltYetSayWhichAfterTheConfigurationLoads) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-q", "issue", "sprint", "set", "A-1"}, "issue sprint set"},
-        {{"issue", "unlink", "A-1", "A-2"}, "issue unlink"},
         {{"issue", "attachment", "list", "A-1"}, "issue attachment"},
     };
     for (const auto& [args, name] : cases) {

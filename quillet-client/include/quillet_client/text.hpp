@@ -37,4 +37,10 @@ enum class Lines { single, multi };
 // with `Lines::single` it is escaped too, so the text cannot forge extra lines.
 [[nodiscard]] std::string sanitize(std::string_view text, Lines lines = Lines::single);
 
+// Equal byte for byte once A to Z are folded to a to z; no other byte is folded.
+[[nodiscard]] bool equal_ascii_case_insensitive(std::string_view a, std::string_view b);
+
+// The text lower-cased code point by code point by Unicode's case mapping; invalid bytes stay.
+[[nodiscard]] std::string lower_case(std::string_view text);
+
 }  // namespace quillet_client::text

@@ -5,8 +5,10 @@
 
 #include "api/support.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
+#include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/api/paging.hpp"
 #include "quillet_client/models/agile.hpp"
+#include "quillet_client/query.hpp"
 #include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
@@ -90,6 +92,20 @@ Sprint update_sprint(const Client& client, std::string_view board_name, std::str
                      const std::optional<std::string>& new_name, std::optional<std::int64_t> start,
                      std::optional<std::int64_t> finish) {
     return send_sprint_write(client, plan_update_sprint(client, board_name, sprint_name, new_name, start, finish));
+}
+
+void set_issues_sprint(const Client& client, const std::vector<std::string>& issue_ids, std::string_view board,
+                       std::string_view sprint) {
+    if (text::trim_white_space(board).empty()) {
+        raise(ApiError::invalid("board name is required"));
+    }
+    if (text::trim_white_space(sprint).empty()) {
+        raise(ApiError::invalid("sprint name is required"));
+    }
+    if (issue_ids.empty()) {
+        raise(ApiError::invalid("at least one issue id is required"));
+    }
+    apply_command(client, query::build_apply_sprint_command(board, sprint), issue_ids);
 }
 
 }  // namespace quillet_client::api

@@ -64,4 +64,10 @@ struct SprintWrite {
                                    const std::optional<std::string>& new_name, std::optional<std::int64_t> start,
                                    std::optional<std::int64_t> finish);
 
+// Puts every issue into the board's sprint with one tracker command. Invalid "board name is
+// required" or "sprint name is required" (blank once trimmed) or "at least one issue id is
+// required", checked in this order before any request; the names are sent untrimmed.
+void set_issues_sprint(const Client& client, const std::vector<std::string>& issue_ids, std::string_view board,
+                       std::string_view sprint);
+
 }  // namespace quillet_client::api
