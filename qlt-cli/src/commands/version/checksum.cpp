@@ -82,8 +82,9 @@ void verify_checksum(const std::string& asset_url, std::string_view bytes) {
     const std::string sidecar = fetch_sidecar(url);
     const auto expected = parse_sha256_sidecar(sidecar);
     if (!expected) {
+        // The server's text goes into a one-line error: escape what could steer the terminal.
         throw Error(fmt::format("sidecar at {} did not contain a SHA-256 digest: {}", url,
-                                text::trim_white_space(sidecar)));
+                                text::sanitize(text::trim_white_space(sidecar))));
     }
     const std::string actual = quillet_client::sha256_hex(bytes);
     if (actual != *expected) {

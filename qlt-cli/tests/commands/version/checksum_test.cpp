@@ -67,6 +67,9 @@ TEST(VerifyChecksum, InstallsOnlyWhatTheSidecarVouchesFor) {
                                        "binary manually."));
     EXPECT_THAT(failure(server, Reply::text(200, " \n")),
                 ::testing::ElementsAre("sidecar at " + sidecar + " did not contain a SHA-256 digest: "));
+    EXPECT_THAT(failure(server, Reply::text(200, "no\x1b]52;c;eA==\x07\nsum\n")),
+                ::testing::ElementsAre("sidecar at " + sidecar +
+                                       " did not contain a SHA-256 digest: no\\u{1b}]52;c;eA==\\u{7}\\u{a}sum"));
     EXPECT_THAT(failure(server, Reply::text(404, "gone")),
                 ::testing::ElementsAre("checksum sidecar " + sidecar + " answered HTTP 404; nothing was installed"));
     const auto too_large = failure(server, Reply::text(200, std::string(64 * 1024 + 1, 'a')));

@@ -36,6 +36,27 @@ TEST_F(WorkCheck, ListsIssuesWithoutWorkThatDay) {
     EXPECT_EQ(qlt({"work", "check", "--date", "2026-02-28", "--json"}).out, "[\n  \"A-2: Logout\"\n]\n");
 }
 
+// Both reads go past the tracker's 42-entity default: the 60th assigned issue has no work,
+// and the 7th has its only item of the day at position 50.
+TEST_F(WorkCheck, ReadsEveryAssignedIssueAndEveryWorkItem) {
+    std::string issues = "[";
+    for (int n = 1; n <= 60; ++n) {
+        issues += fmt::format(R"({}{{"idReadable":"A-{}","summary":"s{}"}})", n == 1 ? "" : ",", n, n);
+        std::string items = "[";
+        const int count = n == 7 ? 50 : (n == 60 ? 0 : 1);
+        for (int i = 1; i <= count; ++i) {
+            const std::int64_t date = (n == 7 && i < 50) ? march_1 - 1 : march_1;
+            items += fmt::format(R"({}{{"date":{}}})", i == 1 ? "" : ",", date);
+        }
+        work(fmt::format("A-{}", n), Reply::json(items + "]"));
+    }
+    assign(issues + "]");
+    const auto text = qlt({"work", "check", "--date", "2026-03-01"});
+    ASSERT_EQ(text.status, 0) << text.error;
+    EXPECT_EQ(text.out, "- A-60: s60\n");
+    EXPECT_EQ(text.err, "");
+}
+
 TEST_F(WorkCheck, IssuesThatCouldNotBeCheckedAreNamedAndNeverCleared) {
     assign(R"([{"idReadable":"A-1"},{"idReadable":"A-2"},{"idReadable":"A-3","summary":"s"}])");
     work("A-1", Reply::json("[]", 403));
