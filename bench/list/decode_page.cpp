@@ -1,14 +1,26 @@
-// Decoding one 100-issue page reply into records, straight from the reply bytes.
+// Decoding one 100-issue page reply into records, straight from the reply bytes, beside
+// simdjson's own DOM parse of the same bytes (its kernel chosen at run time).
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include "bench_issues.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models/issue.hpp"
 
 namespace {
+
+#define QLT_NAME_OF(kernel) QLT_NAME_OF_EXPANDED(kernel)
+#define QLT_NAME_OF_EXPANDED(kernel) #kernel
+
+// Structural indexing and string unescaping run in the kernel chosen at run time; the
+// on-demand walk around them in the kernel the compiler flags allow.
+std::string kernels() {
+    return std::string("runtime kernel ") + std::string(simdjson::get_active_implementation()->name()) +
+           ", on-demand walk " + QLT_NAME_OF(SIMDJSON_BUILTIN_IMPLEMENTATION);
+}
 
 void decode_issue_page(benchmark::State& state) {
     const std::string page = bench::page_json(100, 0, 100);
@@ -17,8 +29,26 @@ void decode_issue_page(benchmark::State& state) {
         benchmark::DoNotOptimize(issues);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(page.size()));
+    state.SetLabel(kernels());
 }
 BENCHMARK(decode_issue_page);
+
+// The bound the decoder is measured against: a DOM parse with a parser kept across pages.
+void dom_parse_issue_page(benchmark::State& state) {
+    const simdjson::padded_string page(bench::page_json(100, 0, 100));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(page).get(root) != simdjson::SUCCESS) {
+            state.SkipWithError("the page does not parse");
+            break;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(page.size()));
+    state.SetLabel(std::string("runtime kernel ") + std::string(simdjson::get_active_implementation()->name()));
+}
+BENCHMARK(dom_parse_issue_page);
 
 }  // namespace
 
