@@ -52,12 +52,25 @@ bool is_unsafe(int code_point) {
            (code_point >= 0x202A && code_point <= 0x202E) || (code_point >= 0x2066 && code_point <= 0x2069);
 }
 
+// Where the run of printable ASCII (and tabs) starting at `at` ends: such bytes pass as they are.
+std::size_t end_of_safe_ascii(std::string_view text, std::size_t at) {
+    while (at < text.size() && ((text[at] >= 0x20 && text[at] < 0x7F) || text[at] == '\t')) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
 std::string sanitize(std::string_view text, Lines lines) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t end = end_of_safe_ascii(text, at); end != at) {
+            out.append(text, at, end - at);
+            at = end;
+            continue;
+        }
         const Character c = character_at(text, at);
         at += c.bytes.size();
         const bool crlf = c.code_point == '\r' && text.substr(at, 1) == "\n";
