@@ -224,7 +224,9 @@ struct FakeTracker::State {
     std::condition_variable stopping_changed;
     bool stopping = false;
     std::map<std::pair<std::string, std::string>, Route> routes;
-    Reply default_reply = Reply::json(R"({"error":"Not Found","error_description":"Entity not found"})", 404);
+    Responder default_responder = [](const RecordedRequest&) {
+        return Reply::json(R"({"error":"Not Found","error_description":"Entity not found"})", 404);
+    };
     std::vector<RecordedRequest> log;
 
     Reply next_reply(const RecordedRequest& request) {
@@ -232,7 +234,7 @@ struct FakeTracker::State {
         log.push_back(request);
         const auto found = routes.find({request.method, request.path});
         if (found == routes.end()) {
-            return default_reply;
+            return answer_by_default(lock, request);
         }
         Route& route = found->second;
         if (!route.queued.empty()) {
@@ -245,7 +247,13 @@ struct FakeTracker::State {
             lock.unlock();
             return responder(request);
         }
-        return default_reply;
+        return answer_by_default(lock, request);
+    }
+
+    Reply answer_by_default(std::unique_lock<std::mutex>& lock, const RecordedRequest& request) {
+        Responder responder = default_responder;
+        lock.unlock();
+        return responder(request);
     }
 
     // False when the tracker is being stopped during the wait.
@@ -351,8 +359,12 @@ void FakeTracker::answer(std::string method, std::string path, Responder respond
 }
 
 void FakeTracker::set_default(Reply reply) {
+    set_default([reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void FakeTracker::set_default(Responder responder) {
     const std::lock_guard lock(state_->mutex);
-    state_->default_reply = std::move(reply);
+    state_->default_responder = std::move(responder);
 }
 
 std::vector<RecordedRequest> FakeTracker::requests() const {

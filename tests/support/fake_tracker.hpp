@@ -84,6 +84,7 @@ public:
     void answer(std::string method, std::string path, Reply reply);
     void answer(std::string method, std::string path, Responder responder);
     void set_default(Reply reply);
+    void set_default(Responder responder);
 
     [[nodiscard]] std::vector<RecordedRequest> requests() const;
     // Requests of one route, in arrival order.
