@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "quillet_client/log.hpp"
+#include "quillet_client/token.hpp"
 #include "quillet_client/url.hpp"
 #include "quillet_client/utf8_lossy.hpp"
 
@@ -46,6 +47,7 @@ void default_pause(std::chrono::milliseconds duration) { std::this_thread::sleep
 
 Client::Client(std::string base_url, SecretString token, ClientOptions options)
     : base_url_(std::move(base_url)), token_(std::move(token)), options_(std::move(options)) {
+    check_token(token_);
     while (!base_url_.empty() && base_url_.back() == '/') {
         base_url_.pop_back();
     }

@@ -1,5 +1,7 @@
 #include "quillet_client/error.hpp"
 
+#include <cstring>
+
 #include "quillet_client/client_error.hpp"
 
 namespace quillet_client {
@@ -25,6 +27,11 @@ std::string message_of(const std::exception& error) {
         return client->message();
     }
     return error.what();
+}
+
+void throw_os_error(std::string_view step, int error_number) {
+    const std::string message = std::strerror(error_number);
+    throw Error(step.empty() ? message : std::string(step) + ": " + message);
 }
 
 std::vector<std::string> error_chain(const std::exception& error) {

@@ -7,6 +7,8 @@
 #include "file_io.hpp"
 #include "flat_yaml.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/token.hpp"
+#include "quillet_client/yaml.hpp"
 #include "quillet_config/instances.hpp"
 
 namespace quillet_config {
@@ -42,8 +44,25 @@ Config parse_config(std::string_view text) {
 void append_line(std::string& text, std::string_view key, std::string_view value) {
     text += key;
     text += ": ";
-    text += flat_yaml::scalar(value);
+    text += quillet_client::yaml::quote_scalar(value);
     text += '\n';
+}
+
+Config parse_file(const std::filesystem::path& path, quillet_client::files::Trust trust) {
+    const quillet_client::SecretString text = [&] {
+        try {
+            return file_io::read_text_file(path, trust);
+        } catch (const quillet_client::files::Refused&) {
+            quillet_client::rethrow_with_context("read " + path.string());
+        } catch (...) {
+            quillet_client::rethrow_with_context(fmt::format("config file not found at {}, {}", path.string(), login_hint));
+        }
+    }();
+    return quillet_client::with_context("parse " + path.string(), [&] { return parse_config(text.expose()); });
+}
+
+std::filesystem::path instance_file(const ConfigSource::Instance& instance) {
+    return instances::Instances::on_disk().instance_path(instance.name);
 }
 
 }  // namespace
@@ -55,15 +74,25 @@ std::string ConfigSource::label() const {
     return std::get<File>(value).path.string();
 }
 
-Config Config::load(const std::filesystem::path& path) {
-    const quillet_client::SecretString text(quillet_client::with_context(
-        fmt::format("config file not found at {}, {}", path.string(), login_hint),
-        [&] { return file_io::read_text_file(path); }));
-    return quillet_client::with_context("parse " + path.string(), [&] { return parse_config(text.expose()); });
-}
+Config Config::load(const std::filesystem::path& path) { return parse_file(path, quillet_client::files::Trust::anyone); }
 
 Config Config::load_or_default(const std::filesystem::path& path) {
     return file_io::metadata_exists(path) ? load(path) : Config{};
+}
+
+Config Config::load_from(const ConfigSource& source) {
+    if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
+        return load(file->path);
+    }
+    return parse_file(instance_file(std::get<ConfigSource::Instance>(source.value)), quillet_client::files::Trust::own);
+}
+
+Config Config::load_or_default_from(const ConfigSource& source) {
+    if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
+        return load_or_default(file->path);
+    }
+    return file_io::metadata_exists(instance_file(std::get<ConfigSource::Instance>(source.value))) ? load_from(source)
+                                                                                                   : Config{};
 }
 
 std::string Config::to_yaml() const {
@@ -86,20 +115,30 @@ void Config::save(const std::filesystem::path& path) const {
     write_secure(path, text.expose());
 }
 
-void Config::save_to(const ConfigSource& source) const {
+void Config::save_to(const ConfigSource& source, const WriteLock&) const {
     if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
         save(file->path);
         return;
     }
-    const auto& instance = std::get<ConfigSource::Instance>(source.value);
-    save(instances::Instances::on_disk().instance_path(instance.name));
+    const quillet_client::SecretString text(to_yaml());
+    file_io::write_store_file(instance_file(std::get<ConfigSource::Instance>(source.value)), text.expose());
+}
+
+Config Config::update(const ConfigSource& source, const std::function<void(Config&)>& change) {
+    const WriteLock lock = lock_source(source);
+    Config config = load_from(source);
+    change(config);
+    config.save_to(source, lock);
+    return config;
 }
 
 void Config::set_value(std::string_view key, std::string value) {
     if (key == "url") {
         url = std::move(value);
     } else if (key == "token") {
-        token = quillet_client::SecretString(std::move(value));
+        quillet_client::SecretString new_token(std::move(value));
+        quillet_client::check_token(new_token);
+        token = std::move(new_token);
     } else if (key == "sprint") {
         default_sprint = std::move(value);
     } else if (key == "board") {
@@ -116,11 +155,12 @@ std::pair<Config, ConfigSource> Config::load_active(const std::optional<std::fil
         return {load(*config_path), ConfigSource{ConfigSource::File{*config_path}}};
     }
     const auto store = instances::Instances::on_disk();
-    std::string name = store.resolve(instance);
-    const std::filesystem::path path = store.instance_path(name);
-    Config config = quillet_client::with_context(fmt::format("load instance '{}' from {}", name, path.string()),
-                                                 [&] { return load(path); });
-    return {std::move(config), ConfigSource{ConfigSource::Instance{std::move(name)}}};
+    ConfigSource source{ConfigSource::Instance{store.resolve(instance)}};
+    const auto& name = std::get<ConfigSource::Instance>(source.value).name;
+    Config config = quillet_client::with_context(
+        fmt::format("load instance '{}' from {}", name, store.instance_path(name).string()),
+        [&] { return load_from(source); });
+    return {std::move(config), std::move(source)};
 }
 
 }  // namespace quillet_config

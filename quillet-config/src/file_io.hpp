@@ -1,22 +1,38 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
-#include <string>
 #include <string_view>
 
-// File-system helpers of the configuration library. Failures throw quillet_client::Error
-// carrying the operating system's message, without context; callers add theirs.
+#include "quillet_client/files.hpp"
+#include "quillet_client/secret.hpp"
+
+// File-system rules of the configuration library.
 namespace quillet_config::file_io {
+
+// No configuration file is ever this large; the cap keeps `--config /dev/zero` from
+// reading forever.
+constexpr std::size_t max_file_bytes = std::size_t{1024} * 1024;
 
 // True when the file system reports metadata for the path (following symbolic links).
 [[nodiscard]] bool metadata_exists(const std::filesystem::path& path);
 
-// The whole file as text; fails when it cannot be read or is not valid UTF-8.
-[[nodiscard]] std::string read_text_file(const std::filesystem::path& path);
+// The whole file as UTF-8 text, held as a secret since it may carry the token. Throws
+// quillet_client::files::Refused for a file over the cap or one the trust rule refuses,
+// and a plain error, without context, when it cannot be read or is not UTF-8.
+[[nodiscard]] quillet_client::SecretString read_text_file(const std::filesystem::path& path,
+                                                          quillet_client::files::Trust trust);
 
-// Replaces the file whole: the contents go to a new owner-only temporary file in the same
-// directory, are flushed to disk, and the temporary file is renamed over the target. The
-// directory must exist.
-void replace_file_atomically(const std::filesystem::path& path, std::string_view contents);
+// Creates the directory and its missing parents, each readable by the owner only.
+// Throws without context.
+void create_private_directories(const std::filesystem::path& directory);
+
+// Replaces a file of the instance store with owner-only access; a symbolic link there is
+// replaced, never written through. Throws "write {}" with the cause.
+void write_store_file(const std::filesystem::path& path, std::string_view contents);
+
+// Removes the temporary files a killed write left in the directory. Only for a directory
+// whose every writer holds its WriteLock, as the caller does.
+void remove_stale_temporaries(const std::filesystem::path& directory);
 
 }  // namespace quillet_config::file_io

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The two small YAML formats of the configuration library (instance files and the default
-// pointer) are single mappings of text values. This reads and writes them.
+// pointer) are single mappings of text values. This reads them; writers quote each value
+// with quillet_client::yaml::quote_scalar.
 namespace quillet_config::flat_yaml {
 
 // Reads one YAML document that is a mapping and returns the values of the wanted keys that
@@ -18,9 +19,5 @@ namespace quillet_config::flat_yaml {
 [[nodiscard]] std::map<std::string, std::string> read_mapping(std::string_view text,
                                                               std::string_view expected,
                                                               const std::set<std::string>& wanted);
-
-// The value written as a YAML scalar that reads back as exactly this text: plain when that
-// is safe, quoted otherwise. Fails when the text is not valid UTF-8, which YAML cannot hold.
-[[nodiscard]] std::string scalar(std::string_view text);
 
 }  // namespace quillet_config::flat_yaml

@@ -15,15 +15,6 @@ bool is_lower_ascii_letter(char c) { return c >= 'a' && c <= 'z'; }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 
-// The whole character that starts at `offset`, so a non-ASCII character is reported whole.
-std::string_view character_at(std::string_view text, std::size_t offset) {
-    std::size_t length = 1;
-    while (offset + length < text.size() && (static_cast<unsigned char>(text[offset + length]) & 0xC0) == 0x80) {
-        ++length;
-    }
-    return text.substr(offset, length);
-}
-
 std::string ascii_lowercase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower) {
@@ -48,8 +39,20 @@ void validate_instance_name(std::string_view name) {
         if (!is_lower_ascii_letter(c) && !is_ascii_digit(c) && c != '-') {
             throw quillet_client::Error(fmt::format(
                 "instance name contains invalid character '{}': only lowercase letters, digits, and '-' allowed",
-                character_at(name, offset)));
+                quillet_client::text::character_at(name, offset).bytes));
         }
+    }
+}
+
+void validate_store_file_name(std::string_view name) {
+    const std::string_view trimmed = quillet_client::text::trim_white_space(name);
+    if (trimmed.empty()) {
+        throw quillet_client::Error("instance name cannot be empty");
+    }
+    if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos ||
+        name.front() == '.') {
+        throw quillet_client::Error(fmt::format(
+            "instance name '{}' cannot be used: it must not start with '.' or contain '/' or a NUL character", name));
     }
 }
 

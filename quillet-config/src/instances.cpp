@@ -9,8 +9,9 @@
 #include "file_io.hpp"
 #include "flat_yaml.hpp"
 #include "quillet_client/error.hpp"
-#include "quillet_config/config.hpp"
 #include "quillet_client/text.hpp"
+#include "quillet_client/yaml.hpp"
+#include "quillet_config/config.hpp"
 
 namespace quillet_config::instances {
 
@@ -37,7 +38,7 @@ std::string display(const std::filesystem::path& path) { return path.string(); }
 Instances Instances::on_disk() { return Instances(xdg_config_home() / "quillet"); }
 
 std::filesystem::path Instances::instance_path(std::string_view name) const {
-    validate_instance_name(name);
+    validate_store_file_name(name);
     return directory_ / fmt::format("{}{}{}", file_prefix, name, file_suffix);
 }
 
@@ -52,26 +53,34 @@ std::optional<std::string> Instances::read_default_pointer() const {
     if (!file_io::metadata_exists(path)) {
         return std::nullopt;
     }
-    const std::string text =
-        quillet_client::with_context("read " + display(path), [&] { return file_io::read_text_file(path); });
-    if (quillet_client::text::trim_white_space(text).empty()) {
+    const quillet_client::SecretString text = quillet_client::with_context(
+        "read " + display(path), [&] { return file_io::read_text_file(path, quillet_client::files::Trust::own); });
+    if (quillet_client::text::trim_white_space(text.expose()).empty()) {
         return std::nullopt;
     }
     const auto values = quillet_client::with_context("parse " + display(path), [&] {
-        return flat_yaml::read_mapping(text, "struct DefaultPointer", {std::string(default_key)});
+        return flat_yaml::read_mapping(text.expose(), "struct DefaultPointer", {std::string(default_key)});
     });
     const auto found = values.find(std::string(default_key));
     const std::string_view name = found == values.end() ? std::string_view{} : quillet_client::text::trim_white_space(found->second);
     return name.empty() ? std::nullopt : std::optional<std::string>(name);
 }
 
-void Instances::write_default_pointer(std::string_view name) const {
-    validate_instance_name(name);
+WriteLock Instances::lock() const {
     quillet_client::with_context("create " + display(directory_),
-                                 [&] { std::filesystem::create_directories(directory_); });
-    const std::string text = quillet_client::with_context(
-        "serialize default pointer", [&] { return fmt::format("{}: {}\n", default_key, flat_yaml::scalar(name)); });
-    write_secure(default_pointer_path(), text);
+                                 [&] { file_io::create_private_directories(directory_); });
+    WriteLock lock(directory_);
+    // Every writer here holds this lock, so a temporary file seen now is a killed write's.
+    file_io::remove_stale_temporaries(directory_);
+    return lock;
+}
+
+void Instances::write_default_pointer(std::string_view name, const WriteLock&) const {
+    validate_instance_name(name);
+    const std::string text = quillet_client::with_context("serialize default pointer", [&] {
+        return fmt::format("{}: {}\n", default_key, quillet_client::yaml::quote_scalar(name));
+    });
+    file_io::write_store_file(default_pointer_path(), text);
 }
 
 std::vector<std::string> Instances::list() const {
@@ -90,7 +99,8 @@ std::vector<std::string> Instances::list() const {
     return names;
 }
 
-void Instances::remove(std::string_view name) const {
+void Instances::remove(std::string_view name, const WriteLock&) const {
+    validate_instance_name(name);
     const std::filesystem::path path = instance_path(name);
     if (!file_io::metadata_exists(path)) {
         throw quillet_client::Error(fmt::format("instance '{}' does not exist", name));

@@ -1,30 +1,39 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include "file_io.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/files.hpp"
 #include "quillet_config/config.hpp"
+#include "quillet_config/instances.hpp"
+#include "quillet_config/write_lock.hpp"
 
 namespace quillet_config {
 
 namespace {
+
+namespace files = quillet_client::files;
 
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
     return value == nullptr ? std::nullopt : std::optional<std::string>(value);
 }
 
-// Replacing a symbolic link would cut it loose from the file it names; write the target.
-std::filesystem::path write_target(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
-        const auto target = std::filesystem::weakly_canonical(path, error);
-        if (!error) {
-            return target;
-        }
-    }
-    return path;
+std::filesystem::path directory_of(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// The directory a user-named file is written in: that of its link's final target.
+std::filesystem::path create_directory_of(const std::filesystem::path& path) {
+    const std::filesystem::path directory = directory_of(files::resolve_links(path));
+    quillet_client::with_context("create " + directory.string(),
+                                 [&] { std::filesystem::create_directories(directory); });
+    return directory;
 }
 
 }  // namespace
@@ -40,14 +49,43 @@ std::filesystem::path xdg_config_home() {
 }
 
 void write_secure(const std::filesystem::path& path, std::string_view contents) {
-    const std::filesystem::path target = write_target(path);
-    if (target.has_parent_path()) {
-        const std::filesystem::path parent = target.parent_path();
-        quillet_client::with_context("create " + parent.string(),
-                                     [&] { std::filesystem::create_directories(parent); });
+    if (path.has_parent_path()) {
+        (void)create_directory_of(path);
     }
-    quillet_client::with_context("write " + path.string(),
-                                 [&] { file_io::replace_file_atomically(target, contents); });
+    quillet_client::with_context("write " + path.string(), [&] {
+        files::write_file(path, contents, {files::Access::owner_only, files::Links::follow});
+    });
+}
+
+WriteLock::WriteLock(const std::filesystem::path& directory) : fd_(-1) {
+    quillet_client::with_context("lock " + directory.string(), [&] {
+        fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            quillet_client::throw_os_error("open", errno);
+        }
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                const int error_number = errno;
+                ::close(fd_);
+                quillet_client::throw_os_error("flock", error_number);
+            }
+        }
+    });
+}
+
+WriteLock::~WriteLock() {
+    if (fd_ >= 0) {
+        ::close(fd_);  // closing the only descriptor releases the lock
+    }
+}
+
+WriteLock::WriteLock(WriteLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+WriteLock lock_source(const ConfigSource& source) {
+    if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
+        return WriteLock(create_directory_of(file->path));
+    }
+    return instances::Instances::on_disk().lock();
 }
 
 }  // namespace quillet_config

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "quillet_client/client.hpp"
 #include "quillet_config/instances.hpp"
 #include "scoped_store.hpp"
 
@@ -183,26 +184,118 @@ TEST(LoadActive, ResolvesTheInstanceAndNamesItInFailures) {
                             "open: No such file or directory"));
 }
 
-TEST(LoadActive, RefusesNamesThatWouldLeaveTheStore) {
+TEST(LoadActive, RefusesOnlyNamesThatWouldLeaveTheStore) {
     const ScopedStore store;
     store.write(store.store().parent_path() / "config-x.yml", "url: outside\n");
-    for (const char* name : {"../x", "x/../../x"}) {
-        const auto chain = failure_chain([&] { (void)Config::load_active(std::nullopt, std::string(name)); });
-        ASSERT_EQ(chain.size(), 1U) << name;
-        EXPECT_THAT(chain[0], StartsWith("instance name ")) << name;
-    }
-    // A missing file would fail too, so the message shows that the rule stopped it.
-    const auto refused = ElementsAre("instance name must start with a lowercase letter: '../x'");
+    const std::string refused = "instance name '../x' cannot be used: it must not start with '.' or contain '/' or a "
+                                "NUL character";
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::string("../x")); }),
+                ElementsAre(refused));
     ScopedStore::set("QUILLET_INSTANCE", "../x");
-    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }), refused);
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }), ElementsAre(refused));
     ScopedStore::set("QUILLET_INSTANCE", std::nullopt);
     store.write_in_store("config.yml", "default: ../x\n");
-    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }), refused);
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }), ElementsAre(refused));
+
+    // Any other name is used as given: a missing one is reported as missing, an existing one loads.
+    const auto missing = store.store() / "config-Missing.yml";
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::string("Missing")); }),
+                ElementsAre("load instance 'Missing' from " + missing.string(), StartsWith("config file not found at "),
+                            "open: No such file or directory"));
+    store.write_in_store("config-Upper.yml", "url: upper\n");
+    EXPECT_EQ(Config::load_active(std::nullopt, std::string("Upper")).first.url, "upper");
+}
+
+TEST(LoadActive, RefusesStoreFilesOthersCouldHavePlanted) {
+    const ScopedStore store;
+    store.write_in_store("config-dev.yml", "url: planted\n");
+    const auto file = store.store() / "config-dev.yml";
+    ::chmod(file.c_str(), 0646);
+    EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::string("dev")); }),
+                ElementsAre("load instance 'dev' from " + file.string(), "read " + file.string(),
+                            StartsWith("it is writable by other users")));
+    // A file the user names is the user's business.
+    EXPECT_EQ(Config::load_active(file, std::nullopt).first.url, "planted");
+
+    if (::geteuid() == 0) {  // only root can give a file away
+        ::chmod(file.c_str(), 0600);
+        store.write_in_store("config.yml", "default: dev\n");
+        const auto pointer = store.store() / "config.yml";
+        ASSERT_EQ(::chown(pointer.c_str(), 65534, 65534), 0);
+        EXPECT_THAT(failure_chain([] { (void)Config::load_active(std::nullopt, std::nullopt); }),
+                    ElementsAre("read " + pointer.string(), StartsWith("it is owned by another user")));
+    }
+}
+
+TEST(Load, RefusesFilesOverOneMebibyte) {
+    const ScopedStore store;
+    const auto big = store.root() / "big.yml";
+    store.write(big, "url: x\n# " + std::string(1024 * 1024, 'p') + "\n");
+    for (const std::filesystem::path& path : {big, std::filesystem::path("/dev/zero")}) {
+        EXPECT_THAT(failure_chain([&] { (void)Config::load(path); }),
+                    ElementsAre("read " + path.string(), "the file is larger than 1 MiB"));
+    }
+}
+
+TEST(SetValue, RefusesATokenThatWouldSplitTheHeader) {
+    Config config = make_config("u", "old");
+    EXPECT_THAT(failure_chain([&] { config.set_value("token", "new\r\nHost: evil.example"); }),
+                ElementsAre(HasSubstr("control character")));
+    EXPECT_EQ(config.token.expose(), "old");
+    config.token = quillet_client::SecretString("from\na-file");
+    EXPECT_THROW((void)config.client(), quillet_client::Error);
+}
+
+TEST(StoreWrites, ReplacePlantedLinksAndKeepTheStorePrivate) {
+    const ScopedStore store;
+    const auto fresh_home = store.root() / "fresh";
+    ScopedStore::set("XDG_CONFIG_HOME", fresh_home.string());
+    const mode_t saved = ::umask(0);
+    const auto lock = instances::Instances::on_disk().lock();
+    ::umask(saved);
+    EXPECT_EQ(permissions(fresh_home), 0700U);
+    EXPECT_EQ(permissions(fresh_home / "quillet"), 0700U);
+
+    const auto victim = store.root() / "victim";
+    store.write(victim, "precious\n");
+    std::filesystem::create_symlink(victim, fresh_home / "quillet" / "config-dev.yml");
+    std::filesystem::create_symlink(victim, fresh_home / "quillet" / "config.yml");
+    make_config("u", "t").save_to(ConfigSource{ConfigSource::Instance{"dev"}}, lock);
+    instances::Instances::on_disk().write_default_pointer("dev", lock);
+    EXPECT_EQ(ScopedStore::read(victim), "precious\n");
+    for (const char* name : {"config-dev.yml", "config.yml"}) {
+        EXPECT_FALSE(std::filesystem::is_symlink(fresh_home / "quillet" / name)) << name;
+        EXPECT_EQ(permissions(fresh_home / "quillet" / name), 0600U) << name;
+    }
+}
+
+TEST(StoreWrites, RemoveTemporariesAKilledWriteLeftInTheStoreOnly) {
+    const ScopedStore store;
+    const auto user_directory = store.root() / "mine";
+    for (const auto& directory : {store.store(), user_directory}) {
+        store.write(directory / ".qlt-tmp-Ab12Cd", "token: leaked\n");
+        store.write(directory / ".qlt-tmp-notours", "x");
+    }
+    store.write_in_store("config-dev.yml", "url: u\n");
+    const auto user_file = ConfigSource{ConfigSource::File{user_directory / "c.yml"}};
+    make_config("u", "t").save_to(user_file, lock_source(user_file));
+    (void)Config::update(ConfigSource{ConfigSource::Instance{"dev"}}, [](Config&) {});
+    EXPECT_THAT(store.names_in(store.store()), ElementsAre(".qlt-tmp-notours", "config-dev.yml"));
+    EXPECT_THAT(store.names_in(user_directory), ElementsAre(".qlt-tmp-Ab12Cd", ".qlt-tmp-notours", "c.yml"));
+}
+
+TEST(StoreWrites, SaveNamesAsLongAsTheFileSystemAllows) {
+    const ScopedStore store;
+    const std::string name(240, 'n');  // config-<name>.yml is 251 bytes, within 255
+    const ConfigSource source{ConfigSource::Instance{name}};
+    make_config("long", "t").save_to(source, lock_source(source));
+    EXPECT_EQ(Config::load_active(std::nullopt, name).first.url, "long");
 }
 
 TEST(SaveTo, WritesTheFileThatLoadActiveReads) {
     const ScopedStore store;
-    make_config("saved", "t").save_to(ConfigSource{ConfigSource::Instance{"dev"}});
+    const ConfigSource source{ConfigSource::Instance{"dev"}};
+    make_config("saved", "t").save_to(source, lock_source(source));
     EXPECT_EQ(Config::load_active(std::nullopt, std::string("dev")).first.url, "saved");
     EXPECT_EQ(permissions(store.store() / "config-dev.yml"), 0600U);
     EXPECT_THAT(instances::Instances::on_disk().list(), ElementsAre("dev"));

@@ -12,61 +12,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using testing::failure_chain;
 
-std::string read_back(const std::string& written) {
-    auto values = read_mapping("v: " + written + "\n", "struct Test", {"v"});
-    return values.at("v");
-}
-
-TEST(YamlScalar, WritesEachValueSoItReadsBackUnchanged) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"https://acme.youtrack.cloud/", "https://acme.youtrack.cloud/"},
-        {"perm:dGVzdA==.NDQtMQ==.abc", "perm:dGVzdA==.NDQtMQ==.abc"},
-        {"Sprint 12", "Sprint 12"},
-        {"", "''"},
-        {"123", "'123'"},
-        {"0x1F", "'0x1F'"},
-        {"1e3", "'1e3'"},
-        {".inf", "'.inf'"},
-        {"true", "'true'"},
-        {"Yes", "'Yes'"},
-        {"off", "'off'"},
-        {"null", "'null'"},
-        {"~", "'~'"},
-        {"-", "'-'"},
-        {"- item", "'- item'"},
-        {"key: value", "'key: value'"},
-        {"a #comment", "'a #comment'"},
-        {"ends:", "'ends:'"},
-        {" padded ", "' padded '"},
-        {"it's", "it's"},
-        {"'quoted", "'''quoted'"},
-        {"*alias", "'*alias'"},
-        {"&anchor", "'&anchor'"},
-        {"!tag", "'!tag'"},
-        {"{a}", "'{a}'"},
-        {"[a]", "'[a]'"},
-        {"%x", "'%x'"},
-        {"@x", "'@x'"},
-        {"`x", "'`x'"},
-        {"\"q\"", "'\"q\"'"},
-        {"---", "'---'"},
-        {"caf\xC3\xA9", "'caf\xC3\xA9'"},
-        {"two\nlines", "\"two\\nlines\""},
-        {"tab\there", "\"tab\\there\""},
-        {"back\\slash\x01", "\"back\\\\slash\\x01\""},
-        {"next\xC2\x85line", "\"next\\u0085line\""},
-        {"sep\xE2\x80\xA8", "\"sep\\u2028\""},
-    };
-    for (const auto& [value, written] : cases) {
-        EXPECT_EQ(scalar(value), written) << value;
-        EXPECT_EQ(read_back(scalar(value)), value) << written;
-    }
-}
-
-TEST(YamlScalar, RefusesTextThatIsNotUtf8) {
-    EXPECT_THAT(failure_chain([] { (void)scalar("\xFF"); }), ::testing::ElementsAre("value is not valid UTF-8"));
-}
-
 TEST(YamlMapping, ReadsWantedKeysAndSkipsTheRest) {
     const auto values = read_mapping(
         "# comment\nurl: 'x'\nextra: {nested: [1, 2, {deep: y}]}\n? [complex, key]\n: ignored\n"
@@ -101,6 +46,8 @@ TEST(YamlMapping, RejectsWhatIsNotOneFlatMapping) {
         {"url: [a]\n", "invalid type: sequence, expected a string"},
         {"url: {a: b}\n", "invalid type: map, expected a string"},
         {"other: [a\n", "yaml-cpp"},
+        {"url: \"open\ntoken: t\n", "unterminated quoted scalar at line 1 column 6"},
+        {"url: 'open\ntoken: t\n", "unterminated quoted scalar"},
     };
     for (const auto& [text, message] : cases) {
         const auto chain = failure_chain([&] { (void)read_mapping(text, "struct Test", {"url"}); });

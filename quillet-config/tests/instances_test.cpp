@@ -61,12 +61,13 @@ TEST(InstanceStore, ReadsTheDefaultPointer) {
 TEST(InstanceStore, WritesTheDefaultPointerCreatingTheStore) {
     const ScopedStore store;
     const auto instances = Instances::on_disk();
-    instances.write_default_pointer("prod");
+    const auto lock = instances.lock();
+    instances.write_default_pointer("prod", lock);
     EXPECT_EQ(ScopedStore::read(instances.default_pointer_path()), "default: prod\n");
-    instances.write_default_pointer("yes");  // a valid name that reads as a truth value unquoted
+    instances.write_default_pointer("yes", lock);  // a valid name that reads as a truth value unquoted
     EXPECT_EQ(ScopedStore::read(instances.default_pointer_path()), "default: 'yes'\n");
     EXPECT_EQ(instances.read_default_pointer(), "yes");
-    EXPECT_THAT(failure_chain([&] { instances.write_default_pointer("../evil"); }),
+    EXPECT_THAT(failure_chain([&] { instances.write_default_pointer("../evil", lock); }),
                 ElementsAre("instance name must start with a lowercase letter: '../evil'"));
     EXPECT_EQ(instances.read_default_pointer(), "yes");
 }
@@ -76,10 +77,11 @@ TEST(InstanceStore, RemovesOnlyValidExistingInstances) {
     const auto instances = Instances::on_disk();
     store.write_in_store("config-dev.yml", "url: x\n");
     store.write_in_store("config.yml", "default: dev\n");
-    EXPECT_THAT(failure_chain([&] { instances.remove("Dev"); }),
+    const auto lock = instances.lock();
+    EXPECT_THAT(failure_chain([&] { instances.remove("Dev", lock); }),
                 ElementsAre("instance name must start with a lowercase letter: 'Dev'"));
-    EXPECT_THAT(failure_chain([&] { instances.remove("prod"); }), ElementsAre("instance 'prod' does not exist"));
-    instances.remove("dev");
+    EXPECT_THAT(failure_chain([&] { instances.remove("prod", lock); }), ElementsAre("instance 'prod' does not exist"));
+    instances.remove("dev", lock);
     EXPECT_FALSE(instances.instance_exists("dev"));
     EXPECT_EQ(instances.read_default_pointer(), "dev");  // clearing it is the caller's business
 }
@@ -88,8 +90,14 @@ TEST(InstanceStore, NeverTurnsAnInvalidNameIntoAPath) {
     const ScopedStore store;
     const auto instances = Instances::on_disk();
     store.write(store.root() / "config" / "config-x.yml", "url: outside\n");
-    EXPECT_THROW((void)instances.instance_path("../x"), quillet_client::Error);
-    EXPECT_THROW((void)instances.instance_exists("../x"), quillet_client::Error);
+    for (const std::string& name : std::vector<std::string>{"../x", "x/y", ".", "..", ".hidden", "", " \t", std::string("a\0b", 3)}) {
+        EXPECT_THROW((void)instances.instance_path(name), quillet_client::Error) << name;
+        EXPECT_THROW((void)instances.instance_exists(name), quillet_client::Error) << name;
+    }
+    // Names the name rule refuses are still file names inside the store.
+    store.write_in_store("config-Upper.yml", "url: u\n");
+    EXPECT_TRUE(instances.instance_exists("Upper"));
+    EXPECT_EQ(instances.instance_path("a.b"), store.store() / "config-a.b.yml");
 }
 
 TEST(InstanceStore, ResolvesFlagThenEnvironmentThenPointer) {

@@ -211,7 +211,8 @@ TEST_F(AuthTest, LoginNamesMustBeUsableAsFileNames) {
     files.set_pointer("default: dev\n");  // even with a default the name is checked
     const RunResult bad = login({"--base-url", tracker.url(), "--instance", "../x"}, "tok");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "Error: instance name must start with a lowercase letter: '../x'\n");
+    EXPECT_EQ(bad.err, "Error: instance name '../x' cannot be used: it must not start with '.' or contain '/' or a NUL "
+              "character\n");
     EXPECT_THAT(StoreFiles::names_in(home.config_home()), ElementsAre("quillet"));
 
     const RunResult ip = login({"--base-url", tracker.url()}, "tok");

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <spawn.h>
 
-#include <cstring>
 #include <ostream>
 
 #include "quillet_client/error.hpp"
@@ -20,7 +19,7 @@ constexpr const char* browser_opener = "xdg-open";
 
 [[noreturn]] void fail_to_start(const std::string& address, int error) {
     try {
-        throw quillet_client::Error(std::strerror(error));
+        quillet_client::throw_os_error("", error);
     } catch (...) {
         quillet_client::rethrow_with_context("spawn start " + quillet_client::url::for_display(address));
     }

@@ -40,6 +40,10 @@ decltype(auto) with_context(std::string_view context, Step&& step) {
     std::throw_with_nested(Error(std::string(context)));
 }
 
+// Throws Error("<step>: <the operating system's message for error_number>"), or the
+// message alone when there is no step.
+[[noreturn]] void throw_os_error(std::string_view step, int error_number);
+
 // The whole messages of an exception and its nested causes, outermost first.
 [[nodiscard]] std::vector<std::string> error_chain(const std::exception& error);
 

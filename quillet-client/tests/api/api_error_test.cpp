@@ -9,24 +9,15 @@
 
 #include "quillet_client/client_error.hpp"
 #include "quillet_client/error.hpp"
+#include "../failure_chain.hpp"
 
 namespace {
 
 using quillet_client::ClientError;
-using quillet_client::error_chain;
+using quillet_client::testing::failure_chain;
 using quillet_client::api::ApiError;
 using quillet_client::api::DailySyncFailure;
 using testing::ElementsAre;
-
-template <class Throw>
-std::vector<std::string> chain_of(Throw&& throw_it) {
-    try {
-        throw_it();
-    } catch (const std::exception& error) {
-        return error_chain(error);
-    }
-    return {};
-}
 
 ClientError decode_failure() {
     return ClientError::decode_error("http://t/api/x",
@@ -43,7 +34,7 @@ TEST(ApiError, OwnVariantsReadAsTheirMessagesWithoutASource) {
     for (const auto* error : {&board, &sprint, &invalid}) {
         EXPECT_EQ(error->source(), nullptr);
         EXPECT_EQ(error->client_error(), nullptr);
-        EXPECT_THAT(chain_of([&] { quillet_client::api::raise(*error); }), ElementsAre(error->what()));
+        EXPECT_THAT(failure_chain([&] { quillet_client::api::raise(*error); }), ElementsAre(error->what()));
     }
 }
 
@@ -53,13 +44,13 @@ TEST(ApiError, ClientKindIsTransparent) {
     EXPECT_EQ(wrapped.kind(), ApiError::Kind::client);
     ASSERT_NE(wrapped.client_error(), nullptr);
     EXPECT_EQ(wrapped.client_error()->kind(), ClientError::Kind::decode);
-    EXPECT_EQ(chain_of([&] { quillet_client::api::raise(wrapped); }),
-              chain_of([&] { quillet_client::throw_client_error(decode); }));
-    EXPECT_EQ(chain_of([&] { quillet_client::api::raise(wrapped); }).size(), 2U);
+    EXPECT_EQ(failure_chain([&] { quillet_client::api::raise(wrapped); }),
+              failure_chain([&] { quillet_client::throw_client_error(decode); }));
+    EXPECT_EQ(failure_chain([&] { quillet_client::api::raise(wrapped); }).size(), 2U);
 
     const auto status = ApiError::client(ClientError::status_error(401, "http://t/api/users/me", "denied"));
     EXPECT_EQ(status.source(), nullptr);
-    EXPECT_THAT(chain_of([&] { quillet_client::api::raise(status); }),
+    EXPECT_THAT(failure_chain([&] { quillet_client::api::raise(status); }),
                 ElementsAre("HTTP 401 from http://t/api/users/me: denied"));
 }
 
@@ -77,8 +68,8 @@ TEST(DailySyncFailure, ReadsAsItsErrorAndKeepsTheCompletedSteps) {
     const DailySyncFailure failure({"logged 30m", "commented"}, ApiError::client(decode_failure()));
     EXPECT_STREQ(failure.what(), failure.error().what());
     EXPECT_THAT(failure.completed(), ElementsAre("logged 30m", "commented"));
-    EXPECT_EQ(chain_of([&] { quillet_client::api::raise(failure); }),
-              chain_of([&] { quillet_client::throw_client_error(decode_failure()); }));
+    EXPECT_EQ(failure_chain([&] { quillet_client::api::raise(failure); }),
+              failure_chain([&] { quillet_client::throw_client_error(decode_failure()); }));
 }
 
 }  // namespace

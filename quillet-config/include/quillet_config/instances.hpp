@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "quillet_config/write_lock.hpp"
+
 // The instance store: a directory "quillet" under the configuration home holding one
 // "config-<name>.yml" per instance and "config.yml" naming the default instance.
 namespace quillet_config::instances {
@@ -14,6 +16,10 @@ namespace quillet_config::instances {
 // Throws a plain error naming the broken rule unless the name is a lowercase ASCII letter
 // followed by lowercase letters, digits and "-".
 void validate_instance_name(std::string_view name);
+
+// Throws unless the name stays a file name inside the store: not blank, no "/" or NUL, not
+// "." or "..", no leading ".". The weaker rule for names that are used without the name rule.
+void validate_store_file_name(std::string_view name);
 
 // The instance name of a tracker address: the first label of its domain, lowercased.
 // Throws for an unparsable address, no host, an IP address, a single-label host, or a
@@ -27,8 +33,10 @@ void validate_instance_name(std::string_view name);
                                                                std::optional<std::string_view> pointer);
 
 // The store at one directory. Holds only the path; every operation reads the disk afresh.
-// Every operation that turns a name into a path applies the name rule first, so nothing
-// outside the directory is ever touched.
+// Every operation that turns a name into a path applies validate_store_file_name first, so
+// nothing outside the directory is ever touched. Instance files and the pointer are read
+// only when this user owns them and others cannot write them. Writers take the store's
+// WriteLock, which the caller holds from its first read to its last write.
 class Instances {
 public:
     explicit Instances(std::filesystem::path directory) : directory_(std::move(directory)) {}
@@ -36,22 +44,26 @@ public:
     [[nodiscard]] static Instances on_disk();
 
     [[nodiscard]] const std::filesystem::path& directory() const { return directory_; }
-    // Throws the name rule's error for a name that breaks it.
+    // Throws for a name that would leave the store.
     [[nodiscard]] std::filesystem::path instance_path(std::string_view name) const;
-    // Whether anything exists at the instance path; throws only for a name that breaks the rule.
+    // Whether anything exists at the instance path; throws only for a name that would leave the store.
     [[nodiscard]] bool instance_exists(std::string_view name) const;
     [[nodiscard]] std::filesystem::path default_pointer_path() const;
 
     // The trimmed default name, or none for a missing or blank pointer. Throws "read {}"
     // or "parse {}".
     [[nodiscard]] std::optional<std::string> read_default_pointer() const;
-    // Replaces config.yml; throws the name rule's error, "create {}" or "write {}".
-    void write_default_pointer(std::string_view name) const;
+    // Creates the store (0700, missing parents too) and locks it; removes the temporary
+    // files a killed write left there. Throws "create {}" or "lock {}".
+    [[nodiscard]] WriteLock lock() const;
+
+    // Replaces config.yml; throws the name rule's error or "write {}".
+    void write_default_pointer(std::string_view name, const WriteLock& lock) const;
     // Instance names in byte order; empty when the store does not exist. Throws "read {}".
     [[nodiscard]] std::vector<std::string> list() const;
     // Deletes the instance file only; throws the name rule's error, "instance '{}' does not
     // exist" or "remove {}".
-    void remove(std::string_view name) const;
+    void remove(std::string_view name, const WriteLock& lock) const;
     // The active instance name from --instance, QUILLET_INSTANCE or the default pointer;
     // throws the pointer's errors or "no instance configured. ...".
     [[nodiscard]] std::string resolve(const std::optional<std::string>& instance) const;

@@ -10,6 +10,7 @@
 #include "quillet_client/http.hpp"
 #include "quillet_client/output.hpp"
 #include "quillet_client/text.hpp"
+#include "quillet_client/token.hpp"
 #include "quillet_client/url.hpp"
 #include "quillet_config/instances.hpp"
 
@@ -50,23 +51,31 @@ std::string instance_name_for(const Context& context, const std::string& base_ur
                                         [&] { return quillet_config::instances::derive_instance_from_url(base_url); });
 }
 
-Target prepare_target(const Context& context, const std::string& base_url) {
+ConfigSource target_source(const Context& context, const std::string& base_url) {
     if (context.config_path) {
-        return {Config::load_or_default(*context.config_path), ConfigSource{ConfigSource::File{*context.config_path}}};
+        return ConfigSource{ConfigSource::File{*context.config_path}};
     }
-    const auto store = Instances::on_disk();
-    std::string name = instance_name_for(context, base_url);
-    // The name becomes a file name, so it must pass the name rule before anything is read.
-    Config config = Config::load_or_default(store.instance_path(name));
-    const bool sets_default = !store.read_default_pointer().has_value();
-    return {std::move(config), ConfigSource{ConfigSource::Instance{std::move(name)}}, sets_default};
+    (void)Instances::on_disk();  // "HOME not set" comes before a name that cannot be derived
+    return ConfigSource{ConfigSource::Instance{instance_name_for(context, base_url)}};
 }
 
-// The instance file goes first, so a failed save never leaves a pointer to a missing file.
-void save(const Target& target) {
-    target.config.save_to(target.source);
+// Reads what the login keeps; the caller holds the source's lock.
+Target prepare_target(ConfigSource source) {
+    Config config = Config::load_or_default_from(source);
+    const bool sets_default = std::holds_alternative<ConfigSource::Instance>(source.value) &&
+                              !Instances::on_disk().read_default_pointer().has_value();
+    return {std::move(config), std::move(source), sets_default};
+}
+
+// The instance file goes first, so a failed save never leaves a pointer to a missing file;
+// a name the pointer cannot take stops the login before either is written.
+void save(const Target& target, const quillet_config::WriteLock& lock) {
     if (target.sets_default) {
-        Instances::on_disk().write_default_pointer(std::get<ConfigSource::Instance>(target.source.value).name);
+        quillet_config::instances::validate_instance_name(std::get<ConfigSource::Instance>(target.source.value).name);
+    }
+    target.config.save_to(target.source, lock);
+    if (target.sets_default) {
+        Instances::on_disk().write_default_pointer(std::get<ConfigSource::Instance>(target.source.value).name, lock);
     }
 }
 
@@ -81,6 +90,7 @@ std::string normalize_base_url(std::string_view base_url) {
 }
 
 Me verify_token(const std::string& base_url, const quillet_client::SecretString& token) {
+    quillet_client::check_token(token);
     const std::string url = base_url + "/api/users/me?fields=login,fullName";
     // A stalled tracker must not hang the login, yet a slow but live one still answers.
     const quillet_client::ClientOptions limits;
@@ -125,10 +135,12 @@ void run(const cli::AuthLoginArgs& args, const Context& context) {
     const quillet_client::SecretString token = prompt_for_token();
     const Me me = verify_token(base_url, token);
 
-    Target target = prepare_target(context, base_url);
+    ConfigSource source = target_source(context, base_url);
+    const auto lock = quillet_config::lock_source(source);
+    Target target = prepare_target(std::move(source));
     target.config.url = base_url;
     target.config.token = token;
-    save(target);
+    save(target, lock);
 
     std::ostream& out = context.io.out();
     const auto who = quillet_client::output::user_display_name(me.login, me.fullName.value_or(""));

@@ -14,6 +14,12 @@ namespace {
 
 using quillet_config::instances::Instances;
 
+// What a logout removes, as the store stands when it is read.
+struct Removal {
+    std::string name;
+    bool is_default = false;
+};
+
 std::string name_to_remove(const cli::AuthLogoutArgs& args, const Instances& store) {
     if (args.name) {
         return *args.name;
@@ -22,6 +28,21 @@ std::string name_to_remove(const cli::AuthLogoutArgs& args, const Instances& sto
         return std::move(*name);
     }
     throw quillet_client::Error("no instance name supplied and no default set; pass a name or run `qlt auth list`");
+}
+
+Removal plan_removal(const cli::AuthLogoutArgs& args, const Instances& store) {
+    Removal removal{name_to_remove(args, store)};
+    if (!store.instance_exists(removal.name)) {
+        throw quillet_client::Error(fmt::format("instance '{}' does not exist", removal.name));
+    }
+    const auto default_name = store.read_default_pointer();
+    removal.is_default = default_name && *default_name == removal.name;
+    if (removal.is_default && !args.force) {
+        throw quillet_client::Error(fmt::format(
+            "'{}' is the default instance; switch the default with `qlt auth use <other>` first or pass `--force`",
+            removal.name));
+    }
+    return removal;
 }
 
 void clear_default_pointer(const Instances& store, const std::string& name) {
@@ -37,28 +58,21 @@ void clear_default_pointer(const Instances& store, const std::string& name) {
 
 void run(const cli::AuthLogoutArgs& args, const Context& context) {
     const auto store = Instances::on_disk();
-    const std::string name = name_to_remove(args, store);
-    if (!store.instance_exists(name)) {
-        throw quillet_client::Error(fmt::format("instance '{}' does not exist", name));
-    }
-    const auto default_name = store.read_default_pointer();
-    const bool is_default = default_name && *default_name == name;
-    if (is_default && !args.force) {
-        throw quillet_client::Error(fmt::format(
-            "'{}' is the default instance; switch the default with `qlt auth use <other>` first or pass `--force`",
-            name));
-    }
+    Removal removal = plan_removal(args, store);
     if (runtime::is_dry_run()) {
-        presentation::print_dry_run(context.io, fmt::format("would delete {}{}", store.instance_path(name).string(),
-                                                            is_default ? " and clear the default pointer" : ""));
+        presentation::print_dry_run(context.io,
+                                    fmt::format("would delete {}{}", store.instance_path(removal.name).string(),
+                                                removal.is_default ? " and clear the default pointer" : ""));
         return;
     }
-    store.remove(name);
-    if (is_default) {
-        clear_default_pointer(store, name);
+    const auto lock = store.lock();
+    removal = plan_removal(args, store);  // again under the lock: another run may have changed the store
+    store.remove(removal.name, lock);
+    if (removal.is_default) {
+        clear_default_pointer(store, removal.name);
     }
-    presentation::print_status(context.io, fmt::format("Removed instance '{}'.", name));
-    if (is_default) {
+    presentation::print_status(context.io, fmt::format("Removed instance '{}'.", removal.name));
+    if (removal.is_default) {
         presentation::print_status(context.io, "(Was the default; no instance is currently default.)");
     }
 }

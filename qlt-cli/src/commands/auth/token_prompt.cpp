@@ -7,7 +7,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 
 #include "quillet_client/error.hpp"
@@ -18,10 +17,6 @@ namespace qlt::commands::auth {
 namespace {
 
 constexpr std::array<int, 4> interrupting_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-[[noreturn]] void fail(std::string_view step, int error_number) {
-    throw quillet_client::Error(std::string(step) + ": " + std::strerror(error_number));
-}
 
 // What a signal handler needs to put the terminal back; set only while echo is off.
 volatile std::sig_atomic_t echo_off_fd = -1;
@@ -39,7 +34,7 @@ class Terminal {
 public:
     Terminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {
         if (fd_ < 0) {
-            fail("open the terminal", errno);
+            quillet_client::throw_os_error("open the terminal", errno);
         }
     }
     Terminal(const Terminal&) = delete;
@@ -55,7 +50,7 @@ public:
                 continue;
             }
             if (written < 0) {
-                fail("write to the terminal", errno);
+                quillet_client::throw_os_error("write to the terminal", errno);
             }
             text.remove_prefix(static_cast<std::size_t>(written));
         }
@@ -70,7 +65,7 @@ class EchoOff {
 public:
     explicit EchoOff(int fd) : fd_(fd) {
         if (::tcgetattr(fd, &saved_settings) != 0) {
-            fail("read the terminal settings", errno);
+            quillet_client::throw_os_error("read the terminal settings", errno);
         }
         for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
             ::sigaction(interrupting_signals[i], nullptr, &previous_[i]);
@@ -90,7 +85,7 @@ public:
         if (::tcsetattr(fd, TCSANOW, &hidden) != 0) {
             const int error_number = errno;
             restore();
-            fail("switch terminal echo off", error_number);
+            quillet_client::throw_os_error("switch terminal echo off", error_number);
         }
     }
     EchoOff(const EchoOff&) = delete;
@@ -122,7 +117,7 @@ quillet_client::SecretString read_line(int fd) {
         }
         if (count < 0) {
             quillet_client::SecretString wipe_on_exit(std::move(line));
-            fail("read from the terminal", errno);
+            quillet_client::throw_os_error("read from the terminal", errno);
         }
         if (count == 0 && line.empty()) {
             throw quillet_client::Error("unexpected end of input");

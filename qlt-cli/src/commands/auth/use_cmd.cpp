@@ -8,20 +8,30 @@
 
 namespace qlt::commands::auth::use_cmd {
 
-void run(const cli::AuthUseArgs& args, const Context& context) {
-    const auto store = quillet_config::instances::Instances::on_disk();
-    if (!store.instance_exists(args.name)) {
+namespace {
+
+void require_instance(const quillet_config::instances::Instances& store, const std::string& name) {
+    if (!store.instance_exists(name)) {
         throw quillet_client::Error(fmt::format(
             "instance '{}' does not exist; run `qlt auth login --base-url <url>` first or `qlt auth list` to see "
             "what's available",
-            args.name));
+            name));
     }
+}
+
+}  // namespace
+
+void run(const cli::AuthUseArgs& args, const Context& context) {
+    const auto store = quillet_config::instances::Instances::on_disk();
+    require_instance(store, args.name);
     if (runtime::is_dry_run()) {
         presentation::print_dry_run(context.io, fmt::format("would set default instance to '{}' (write {})", args.name,
                                                             store.default_pointer_path().string()));
         return;
     }
-    store.write_default_pointer(args.name);
+    const auto lock = store.lock();
+    require_instance(store, args.name);  // again: a logout may have removed it meanwhile
+    store.write_default_pointer(args.name, lock);
     presentation::print_status(context.io, fmt::format("Default instance is now '{}'.", args.name));
 }
 

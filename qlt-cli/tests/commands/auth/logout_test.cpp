@@ -44,7 +44,8 @@ TEST_F(AuthLogout, ProtectsTheDefaultUnlessForced) {
 TEST_F(AuthLogout, ChecksTheNameAndHonoursQuiet) {
     EXPECT_EQ(qlt({"auth", "logout", "nope"}).error, "Error: instance 'nope' does not exist\n");
     EXPECT_EQ(qlt({"auth", "logout", "../dev"}).error,
-              "Error: instance name must start with a lowercase letter: '../dev'\n");
+              "Error: instance name '../dev' cannot be used: it must not start with '.' or contain '/' or a NUL "
+              "character\n");
     const Output quiet = qlt({"-q", "auth", "logout", "prod"});
     EXPECT_EQ(quiet.error, "");
     EXPECT_EQ(quiet.out, "");

@@ -25,7 +25,8 @@ TEST_F(ConfigShow, QuilletConfigSelectsTheFile) {
 
 TEST_F(ConfigShow, ResolutionFailuresNameTheCause) {
     ::setenv("QUILLET_INSTANCE", "../prod", 1);
-    EXPECT_EQ(qlt({"config", "show"}).error, "Error: instance name must start with a lowercase letter: '../prod'\n");
+    EXPECT_EQ(qlt({"config", "show"}).error, "Error: instance name '../prod' cannot be used: it must not start with '.' or contain '/' or a NUL "
+              "character\n");
     ::unsetenv("QUILLET_INSTANCE");
     EXPECT_THAT(qlt({"--instance", "gone", "config", "show"}).error,
                 StartsWith("Error: load instance 'gone' from " + files.instance_file("gone").string() +

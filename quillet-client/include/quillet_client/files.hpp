@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quillet_client/error.hpp"
+
+// Whole-file reading and writing. A file is never seen half-written: writes go to a new
+// temporary file beside the target, which is flushed, given its final permissions and then
+// renamed over the target. Failures throw Error with the operating system's message and no
+// path; callers add the path as context.
+namespace quillet_client::files {
+
+// Who may read a written file.
+enum class Access {
+    owner_only,  // 0600 whether created or replaced: files holding a secret
+    usual,       // a new file gets 0666 less the umask; a replaced file keeps its mode
+};
+
+// What a write does when the path is a symbolic link.
+enum class Links {
+    follow,   // a path the user named: the link's final target is replaced, the link survives
+    replace,  // a path in a directory of our own: the link itself is replaced, never written through
+};
+
+struct WriteOptions {
+    Access access = Access::usual;
+    Links links = Links::follow;
+};
+
+// The path that a write under Links::follow replaces: the final target of a chain of
+// symbolic links (which need not exist yet), else the path itself. Throws on a link loop.
+[[nodiscard]] std::filesystem::path resolve_links(const std::filesystem::path& path);
+
+// A file written in pieces: open, write chunks, then commit() to rename it into place.
+// Until then the target is untouched; abort(), a failed commit or destruction removes the
+// temporary file.
+class AtomicFile {
+public:
+    // Throws when the temporary file cannot be created (a missing directory, no access).
+    explicit AtomicFile(const std::filesystem::path& path, WriteOptions options = {});
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // The file that commit() replaces.
+    [[nodiscard]] const std::filesystem::path& target() const { return target_; }
+
+    void write(std::string_view bytes);
+    // Sets the final permissions, flushes to disk and renames over the target.
+    void commit();
+    void abort() noexcept;
+
+private:
+    std::filesystem::path target_;
+    std::string temporary_;
+    Access access_;
+    int fd_ = -1;
+};
+
+// Writes the whole file at once through AtomicFile.
+void write_file(const std::filesystem::path& path, std::string_view bytes, WriteOptions options = {});
+
+// Whether a file name is one the writer gives its temporary files, so the owner of a
+// directory that only it writes to can remove those a killed process left behind.
+[[nodiscard]] bool is_temporary_name(std::string_view file_name);
+
+// Whose files may be read.
+enum class Trust {
+    anyone,  // any file the process can open
+    own,     // only files owned by this user and not writable by others
+};
+
+struct ReadOptions {
+    // Reading stops once the file is longer; it holds for endless files (/dev/zero) too.
+    std::optional<std::size_t> max_bytes;
+    Trust trust = Trust::anyone;
+};
+
+// A file that exists and could be opened but is not read: too large, or not trusted.
+class Refused : public Error {
+public:
+    using Error::Error;
+};
+
+// The file's bytes, whatever they are. Throws Refused (see ReadOptions), or Error when the
+// file cannot be opened or read.
+[[nodiscard]] std::string read_file(const std::filesystem::path& path, const ReadOptions& options = {});
+
+}  // namespace quillet_client::files

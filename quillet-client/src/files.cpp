@@ -1,0 +1,214 @@
+#include "quillet_client/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+namespace quillet_client::files {
+
+namespace {
+
+constexpr std::string_view temporary_prefix = ".qlt-tmp-";
+constexpr std::string_view temporary_suffix = "XXXXXX";
+constexpr int max_link_hops = 40;
+
+std::filesystem::path directory_of(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+mode_t new_file_mode() {
+    // umask can only be read by setting it; no other thread of ours creates files.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The permissions the finished file gets.
+mode_t final_mode(const std::filesystem::path& target, Access access) {
+    if (access == Access::owner_only) {
+        return S_IRUSR | S_IWUSR;
+    }
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        return info.st_mode & 0777;
+    }
+    return new_file_mode();
+}
+
+// Makes the rename itself durable; a failure here leaves a complete file, so it is ignored.
+void sync_directory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t mebibyte = 1024 * 1024;
+    if (bytes >= mebibyte && bytes % mebibyte == 0) {
+        return fmt::format("{} MiB", bytes / mebibyte);
+    }
+    return fmt::format("{} bytes", bytes);
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { ::close(fd_); }
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+void check_trusted(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw_os_error("inspect", errno);
+    }
+    if (info.st_uid != ::geteuid()) {
+        throw Refused(fmt::format("it is owned by another user (uid {}); remove it, or take it over with chown",
+                                  info.st_uid));
+    }
+    if ((info.st_mode & S_IWOTH) != 0) {
+        throw Refused("it is writable by other users; remove their write access with chmod o-w");
+    }
+}
+
+}  // namespace
+
+std::filesystem::path resolve_links(const std::filesystem::path& path) {
+    std::filesystem::path current = path;
+    for (int hop = 0; hop < max_link_hops; ++hop) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) {
+            throw_os_error("read symbolic link", error.value());
+        }
+        current = target.is_absolute() ? target : directory_of(current) / target;
+    }
+    throw_os_error("follow symbolic link", ELOOP);
+}
+
+AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
+    : target_(options.links == Links::follow ? resolve_links(path) : path), access_(options.access) {
+    // A short name of its own, so the temporary fits wherever the target's name does.
+    temporary_ = (directory_of(target_) / (std::string(temporary_prefix) + std::string(temporary_suffix))).string();
+    // mkostemp creates the file 0600, so a secret is never readable by others, even briefly.
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        throw_os_error("create temporary file", errno);
+    }
+}
+
+AtomicFile::~AtomicFile() { abort(); }
+
+void AtomicFile::write(std::string_view bytes) {
+    if (fd_ < 0) {
+        throw Error("write temporary file: the file is already closed");
+    }
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw_os_error("write temporary file", errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void AtomicFile::commit() {
+    if (fd_ < 0) {
+        throw Error("commit temporary file: the file is already closed");
+    }
+    if (::fchmod(fd_, final_mode(target_, access_)) != 0) {
+        throw_os_error("set permissions", errno);
+    }
+    if (::fsync(fd_) != 0) {
+        throw_os_error("flush temporary file", errno);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        const int error_number = errno;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        throw_os_error("close temporary file", error_number);
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error_number = errno;
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        throw_os_error("rename temporary file", error_number);
+    }
+    temporary_.clear();
+    sync_directory(directory_of(target_));
+}
+
+void AtomicFile::abort() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+void write_file(const std::filesystem::path& path, std::string_view bytes, WriteOptions options) {
+    AtomicFile file(path, options);
+    file.write(bytes);
+    file.commit();
+}
+
+bool is_temporary_name(std::string_view file_name) {
+    return file_name.size() == temporary_prefix.size() + temporary_suffix.size() &&
+           file_name.substr(0, temporary_prefix.size()) == temporary_prefix;
+}
+
+std::string read_file(const std::filesystem::path& path, const ReadOptions& options) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        throw_os_error("open", errno);
+    }
+    const Descriptor file(fd);
+    if (options.trust == Trust::own) {
+        check_trusted(file.get());
+    }
+    std::string bytes;
+    std::array<char, 65536> buffer{};
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw_os_error("read", errno);
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        bytes.append(buffer.data(), static_cast<std::size_t>(count));
+        if (options.max_bytes && bytes.size() > *options.max_bytes) {
+            throw Refused(fmt::format("the file is larger than {}", size_text(*options.max_bytes)));
+        }
+    }
+}
+
+}  // namespace quillet_client::files

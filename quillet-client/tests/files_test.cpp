@@ -1,0 +1,182 @@
+#include "quillet_client/files.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "failure_chain.hpp"
+#include "temp_home.hpp"
+
+namespace quillet_client::files {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class FilesTest : public ::testing::Test {
+protected:
+    FilesTest() : saved_umask_(::umask(022)) {}
+    ~FilesTest() override { ::umask(saved_umask_); }
+
+    [[nodiscard]] std::filesystem::path path(const std::string& name) const { return home_.root() / name; }
+
+    static void put(const std::filesystem::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string get(const std::filesystem::path& file) {
+        std::ifstream input(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(input), std::istreambuf_iterator<char>()};
+    }
+    static unsigned mode(const std::filesystem::path& file) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(file.c_str(), &info), 0) << file;
+        return info.st_mode & 07777;
+    }
+    // Everything in the fixture's directory, so a temporary left behind shows.
+    [[nodiscard]] std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(home_.root())) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    qlt::testing::TempHome home_;
+    mode_t saved_umask_;
+};
+
+using quillet_client::testing::failure_chain;
+
+TEST_F(FilesTest, ModesFollowTheAccessRule) {
+    std::filesystem::remove_all(path("config"));
+    std::filesystem::remove_all(path("home"));
+    write_file(path("new"), "x");
+    EXPECT_EQ(mode(path("new")), 0644U);  // 0666 less the umask
+    ::chmod(path("new").c_str(), 0751);
+    write_file(path("new"), "y");
+    EXPECT_EQ(mode(path("new")), 0751U);  // a replaced file keeps its mode
+    write_file(path("new"), "z", {Access::owner_only});
+    EXPECT_EQ(mode(path("new")), 0600U);
+    ::umask(077);
+    write_file(path("private"), "x");
+    EXPECT_EQ(mode(path("private")), 0600U);
+    write_file(path("secret"), "x", {Access::owner_only});
+    EXPECT_EQ(mode(path("secret")), 0600U);
+    EXPECT_EQ(get(path("new")), "z");
+    EXPECT_THAT(names(), ElementsAre("new", "private", "secret"));
+}
+
+TEST_F(FilesTest, AFollowedLinkSurvivesAndAReplacedOneIsCutLoose) {
+    std::filesystem::create_directories(path("real"));
+    put(path("real/target"), "old");
+    ::chmod(path("real/target").c_str(), 0640);
+    std::filesystem::create_symlink("real/target", path("hop"));
+    std::filesystem::create_symlink("hop", path("link"));  // a chain of relative links
+
+    write_file(path("link"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(path("link")));
+    EXPECT_EQ(get(path("real/target")), "new");
+    EXPECT_EQ(mode(path("real/target")), 0640U);
+    EXPECT_EQ(resolve_links(path("link")), path("real/target"));
+
+    std::filesystem::create_symlink("real/not-yet", path("dangling"));
+    write_file(path("dangling"), "made");
+    EXPECT_EQ(get(path("real/not-yet")), "made");
+
+    write_file(path("link"), "own", {Access::owner_only, Links::replace});
+    EXPECT_FALSE(std::filesystem::is_symlink(path("link")));
+    EXPECT_EQ(get(path("link")), "own");
+    EXPECT_EQ(get(path("real/target")), "new");
+
+    std::filesystem::create_symlink("loop", path("loop"));
+    EXPECT_THAT(failure_chain([&] { write_file(path("loop"), "x"); }), ElementsAre(HasSubstr("symbolic link")));
+}
+
+TEST_F(FilesTest, AStreamedFileAppearsOnlyWhenCommitted) {
+    std::filesystem::remove_all(path("config"));
+    std::filesystem::remove_all(path("home"));
+    put(path("out"), "old");
+    {
+        AtomicFile file(path("out"));
+        file.write("part one, ");
+        file.write("part two");
+        EXPECT_EQ(get(path("out")), "old");
+        const auto during = names();
+        ASSERT_EQ(during.size(), 2U);
+        EXPECT_TRUE(is_temporary_name(during[0])) << during[0];
+        file.commit();
+    }
+    EXPECT_EQ(get(path("out")), "part one, part two");
+    {
+        AtomicFile file(path("out"));
+        file.write("cut short");
+    }  // dropped without commit, as when a download fails
+    {
+        AtomicFile file(path("out"));
+        file.write("refused");
+        file.abort();
+        EXPECT_THROW(file.write("more"), Error);
+    }
+    EXPECT_EQ(get(path("out")), "part one, part two");
+    EXPECT_THAT(names(), ElementsAre("out"));
+
+    std::filesystem::create_directories(path("dir"));
+    AtomicFile onto_directory(path("dir"));
+    onto_directory.write("x");
+    EXPECT_THAT(failure_chain([&] { onto_directory.commit(); }), ElementsAre(StartsWith("rename temporary file: ")));
+    EXPECT_THAT(names(), ElementsAre("dir", "out"));
+
+    EXPECT_THAT(failure_chain([&] { write_file(path("missing/out"), "x"); }),
+                ElementsAre("create temporary file: No such file or directory"));
+}
+
+TEST_F(FilesTest, TemporaryNamesAreShortSoAnyFileNameFits) {
+    const std::string longest(255, 'n');
+    write_file(path(longest), "x");
+    EXPECT_EQ(get(path(longest)), "x");
+    for (const char* name : {".qlt-tmp-a1B2c3", ".qlt-tmp-XXXXXX"}) {
+        EXPECT_TRUE(is_temporary_name(name)) << name;
+    }
+    for (const char* name : {".qlt-tmp-", ".qlt-tmp-abcdefg", "qlt-tmp-abcdef", "config.yml", ".config.yml.tmp-abcdef"}) {
+        EXPECT_FALSE(is_temporary_name(name)) << name;
+    }
+}
+
+TEST_F(FilesTest, ReadsAnyBytesWithinTheLimit) {
+    const std::string bytes("\0\xFF\r\n\x1B[2J", 7);
+    put(path("binary"), bytes);
+    EXPECT_EQ(read_file(path("binary")), bytes);
+    EXPECT_EQ(read_file(path("binary"), {7}), bytes);
+    EXPECT_THROW((void)read_file(path("binary"), {6}), Refused);
+    EXPECT_THAT(failure_chain([] { (void)read_file("/dev/zero", {1024 * 1024}); }),
+                ElementsAre("the file is larger than 1 MiB"));
+    EXPECT_THAT(failure_chain([&] { (void)read_file(path("absent")); }),
+                ElementsAre("open: No such file or directory"));
+}
+
+TEST_F(FilesTest, TrustsOnlyOwnFilesThatOthersCannotWrite) {
+    put(path("mine"), "ok");
+    EXPECT_EQ(read_file(path("mine"), {std::nullopt, Trust::own}), "ok");
+    ::chmod(path("mine").c_str(), 0646);
+    EXPECT_EQ(read_file(path("mine")), "ok");
+    EXPECT_THAT(failure_chain([&] { (void)read_file(path("mine"), {std::nullopt, Trust::own}); }),
+                ElementsAre(StartsWith("it is writable by other users")));
+    if (::geteuid() == 0) {  // only root can give a file away
+        put(path("theirs"), "planted");
+        ASSERT_EQ(::chown(path("theirs").c_str(), 65534, 65534), 0);
+        EXPECT_THROW((void)read_file(path("theirs"), {std::nullopt, Trust::own}), Refused);
+    }
+}
+
+}  // namespace
+}  // namespace quillet_client::files
