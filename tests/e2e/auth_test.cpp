@@ -222,6 +222,16 @@ TEST_F(AuthTest, LoginNamesMustBeUsableAsFileNames) {
     EXPECT_THAT(StoreFiles::names_in(files.store()), ElementsAre("config.yml"));
 }
 
+TEST_F(AuthTest, ATokenWithAControlCharacterIsNeverSent) {
+    answer_me(R"({"login":"jane"})");
+    const RunResult result = login({"--base-url", tracker.url(), "--instance", "dev"}, "abc\x01Host: evil");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("control character"));
+    EXPECT_THAT(result.err, ::testing::Not(HasSubstr("evil")));
+    EXPECT_THAT(tracker.requests(), IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(files.store()));
+}
+
 TEST_F(AuthTest, LoginIntoAnUnreadableInstanceFileLeavesItAlone) {
     answer_me(R"({"login":"jane"})");
     files.add_instance("dev", "token: a\ntoken: b\n");

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "home_run.hpp"
 #include "process_runner.hpp"
 #include "store_files.hpp"
@@ -52,6 +54,21 @@ TEST_F(ConfigTest, SetWritesTheConfigFileAndNeverCreatesOne) {
     EXPECT_THAT(absent.err, StartsWith("Error: config file not found at " + missing.string() +
                                        ", please run 'qlt auth login --base-url <url>'\n"));
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(ConfigTest, SetsRunAtOnceKeepEveryChange) {
+    for (int round = 0; round < 5; ++round) {
+        const std::string value = std::to_string(round);
+        std::thread sprint([&] { EXPECT_EQ(qlt({"config", "set", "sprint", "S" + value}).status, 0); });
+        std::thread board([&] { EXPECT_EQ(qlt({"config", "set", "board", "B" + value}).status, 0); });
+        sprint.join();
+        board.join();
+        EXPECT_EQ(StoreFiles::read(files.instance_file("dev")), "url: https://dev.example/\ntoken: " + token_40 +
+                                                                    "\ndefault_sprint: S" + value + "\nboard_name: B" +
+                                                                    value + "\n");
+    }
+    EXPECT_THAT(StoreFiles::names_in(files.store()), ::testing::ElementsAre("config-dev.yml", "config-prod.yml",
+                                                                            "config.yml"));
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ TEST_F(ConfigSet, RejectsUnknownKeysWithoutSaving) {
     EXPECT_EQ(StoreFiles::read(files.instance_file("dev")), before);
 }
 
+TEST_F(ConfigSet, RefusesATokenThatWouldSplitTheAuthorizationHeader) {
+    const std::string before = StoreFiles::read(files.instance_file("dev"));
+    const Output result = qlt({"config", "set", "token", "t\r\nHost: evil.example"});
+    EXPECT_THAT(result.error, ::testing::HasSubstr("control character"));
+    EXPECT_THAT(result.error, ::testing::Not(::testing::HasSubstr("evil")));
+    EXPECT_EQ(StoreFiles::read(files.instance_file("dev")), before);
+}
+
 TEST_F(ConfigSet, WritesTheConfigFileAndNeverCreatesOne) {
     const auto path = home.root() / "single.yml";
     StoreFiles::write(path, "url: u\ntoken: t\n");
