@@ -2,14 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <istream>
-#include <iterator>
 #include <sstream>
 
 #include "quillet_client/error.hpp"
+#include "quillet_client/files.hpp"
 #include "quillet_client/text.hpp"
 
 namespace qlt::commands {
@@ -37,16 +34,7 @@ std::string read_stdin_text(Io& io) {
     return read;
 }
 
-std::string read_file_bytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (!file.bad()) {
-            return bytes;
-        }
-    }
-    throw quillet_client::Error(fmt::format("{}: {}", path.string(), std::strerror(errno)));
-}
+std::string read_file_bytes(const std::filesystem::path& path) { return quillet_client::files::read_file(path); }
 
 std::string read_file_text(const std::filesystem::path& path) {
     std::string text = read_file_bytes(path);

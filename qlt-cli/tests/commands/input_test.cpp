@@ -64,8 +64,7 @@ TEST_F(ReadTextArg, FailuresNameTheSourceAsTyped) {
 
     const std::string missing = (home.root() / "missing.txt").string();
     EXPECT_THAT(failure([&] { (void)read_text_arg(io.io(), std::nullopt, missing); }),
-                StartsWith("Error: read body file '" + missing + "'\n\nCaused by:\n    " + missing +
-                           ": No such file or directory"));
+                StartsWith("Error: read body file '" + missing + "'\n\nCaused by:\n    open: No such file or directory"));
 }
 
 TEST(ReadFileText, RefusesBytesThatAreNotUtf8) {
