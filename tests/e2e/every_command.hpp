@@ -1,9 +1,18 @@
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_tracker.hpp"
+#include "process_runner.hpp"
+#include "temp_home.hpp"
 
 namespace qlt::testing {
 
@@ -103,6 +112,49 @@ inline std::string command_name(const CommandLine& line) {
         if (arg.starts_with("-")) break;
         name += (name.empty() ? "" : " ") + arg;
     }
+    return name;
+}
+
+// Runs one line of `every_command` against a fake tracker, from a working directory holding the
+// files the lines name, with a configuration file naming the tracker, `token` and board B1.
+class CommandSweep : public ::testing::TestWithParam<CommandLine> {
+protected:
+    static constexpr std::string_view token = "perm:leak-check.c2VjcmV0.Zz9Y";
+
+    CommandSweep() {
+        std::filesystem::create_directories(work_dir());
+        std::ofstream(work_dir() / "article.md") << "---\nid: A-1\ntitle: T\n---\nbody\n";
+        std::ofstream(work_dir() / "attach.txt") << "bytes\n";
+    }
+
+    [[nodiscard]] std::filesystem::path work_dir() const { return home.root() / "work"; }
+    [[nodiscard]] std::filesystem::path config_file() const { return home.root() / "tracker.yml"; }
+
+    // The line of this test with `extra` arguments; the configuration file is written afresh.
+    [[nodiscard]] RunResult run(const std::vector<std::string>& extra, Environment env = {}) const {
+        std::ofstream(config_file(), std::ios::trunc)
+            << "url: \"" << tracker.url() << "\"\ntoken: \"" << token << "\"\nboard: B1\n";
+        auto args = with_url(GetParam().args, tracker.url());
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.begin(), {"--config", config_file().string()});
+        RunOptions options;
+        options.env = home.env();
+        options.env["NO_COLOR"] = "1";
+        options.env.merge(env);
+        options.stdin_text = GetParam().stdin_text;
+        options.working_directory = work_dir();
+        options.time_limit = std::chrono::seconds(30);
+        return run_qlt(args, options);
+    }
+
+    TempHome home;
+    FakeTracker tracker;
+};
+
+// Test names from the words of each line.
+inline std::string sweep_test_name(const ::testing::TestParamInfo<CommandLine>& info) {
+    std::string name;
+    for (const char c : command_name(info.param)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 }
 
