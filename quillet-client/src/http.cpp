@@ -116,9 +116,24 @@ std::optional<Host> parsed_host(CURLU* handle) {
     return Host{std::move(text), kind};
 }
 
+// Whether the part after "://" and before the path, query or fragment is ASCII without
+// escapes: then its host is ASCII and the address needs no parse, as nearly every one sent.
+bool authority_is_plain_ascii(std::string_view address) {
+    const auto start = address.find("://");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view rest = address.substr(start + 3);
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    return is_ascii(authority) && authority.find('%') == std::string_view::npos;
+}
+
 // The address with an international host name in its ASCII form, the rest as written; any
 // other address unchanged (libcurl reports what may be wrong with it).
 std::string with_ascii_host(const std::string& address) {
+    if (authority_is_plain_ascii(address)) {
+        return address;
+    }
     UrlHandle handle(curl_url());
     if (!handle ||
         curl_url_set(handle.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
