@@ -74,7 +74,7 @@ TEST_F(CliTest, AUsageErrorNamesTheProblemAndRunsNothing) {
 
 TEST_F(CliTest, CommandsNotBuiltYetFailWithAPlainErrorThatQuietDoesNotSilence) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"article", "list"}, "article"},
+        {{"-q", "issue", "history", "A-1"}, "issue history"},
     };
     for (const auto& [args, name] : cases) {
         SCOPED_TRACE(name);

@@ -1,5 +1,6 @@
 #include "commands/dispatch.hpp"
 
+#include "commands/article/article.hpp"
 #include "commands/auth/auth.hpp"
 #include "commands/board.hpp"
 #include "commands/completions.hpp"
@@ -7,7 +8,6 @@
 #include "commands/context.hpp"
 #include "commands/issue/issue.hpp"
 #include "commands/list.hpp"
-#include "commands/not_available.hpp"
 #include "commands/open.hpp"
 #include "commands/overloaded.hpp"
 #include "commands/project/project.hpp"
@@ -34,7 +34,7 @@ void dispatch(cli::Cli cli, Io& io, Clock now) {
                    [&](C::Work& work) { work::run(work.command, context); },
                    [&](C::User& user) { user::run(user.command, context); },
                    [&](C::Project& project) { project::run(project.command, context); },
-                   [&](C::Article&) { not_available("article"); },
+                   [&](C::Article& article) { article::run(article.command, context); },
                    [&](C::Open& open) { open::run(open.args, context); },
                    [&](C::Search& search) { search::run(search.args, context); },
                    [&](C::Completions& completions) { completions::run(completions.args, context); },
