@@ -220,5 +220,219 @@ TEST_F(ArticleCommands, PushJsonPrintsTheEnvelopeEvenWhenQuiet) {
 )");
 }
 
+TEST_F(ArticleCommands, PullRefusesAnExistingFileAndAnIdThatIsNoFileName) {
+    tracker.answer("GET", "/api/articles/226-0", Reply::json(article_json("new\n").dump()));
+    const auto dir = work_dir();
+    std::ofstream(dir / "KB-A-1.md") << "old";
+    const auto refused = qlt_in(dir, {"article", "pull", "226-0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "Error: KB-A-1.md already exists; pass --overwrite to replace it\n");
+    EXPECT_EQ(read_file(dir / "KB-A-1.md"), "old");
+    EXPECT_EQ(qlt_in(dir, {"--dry-run", "article", "pull", "226-0"}).out,
+              "DRY-RUN: would write article KB-A-1 to KB-A-1.md\n");
+
+    // A replaced file keeps its mode.
+    std::filesystem::permissions(dir / "KB-A-1.md", std::filesystem::perms(0640));
+    ASSERT_EQ(qlt_in(dir, {"-q", "article", "pull", "226-0", "--overwrite"}).out, "");
+    EXPECT_THAT(read_file(dir / "KB-A-1.md"), ::testing::EndsWith("\n\nnew\n"));
+    EXPECT_EQ(std::filesystem::status(dir / "KB-A-1.md").permissions(), std::filesystem::perms(0640));
+
+    Json nested = article_json("x");
+    nested["idReadable"] = "../KB-A-1";
+    tracker.answer("GET", "/api/articles/226-1", Reply::json(nested.dump()));
+    for (const auto& flags : {std::vector<std::string>{}, std::vector<std::string>{"--dry-run"}}) {
+        std::vector<std::string> args = flags;
+        args.insert(args.end(), {"article", "pull", "226-1"});
+        const auto result = qlt_in(dir, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Error: article id '../KB-A-1' cannot be used as a file name; pass --out <FILE>\n");
+    }
+    EXPECT_EQ(qlt_in(dir, {"article", "pull", "226-1", "--out", "nested.md"}).status, 0);
+}
+
+TEST_F(ArticleCommands, PullReplacesFilesWhole) {
+    tracker.answer("GET", "/api/articles/226-0", Reply::json(article_json("new\n").dump()));
+    const auto dir = work_dir();
+    // A link is kept and its target replaced.
+    std::ofstream(dir / "target.md") << "old";
+    std::filesystem::create_symlink("target.md", dir / "link.md");
+    ASSERT_EQ(qlt_in(dir, {"article", "pull", "226-0", "--out", "link.md", "--overwrite"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.md"));
+    EXPECT_THAT(read_file(dir / "target.md"), ::testing::EndsWith("\n\nnew\n"));
+
+    // A write that cannot be completed leaves what was there and no temporary beside it.
+    std::filesystem::create_directories(dir / "taken.md" / "inside");
+    const auto failed = qlt_in(dir, {"article", "pull", "226-0", "--out", "taken.md", "--overwrite"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_THAT(failed.err, ::testing::StartsWith("Error: write taken.md\n"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.md" / "inside"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_THAT(names, ::testing::UnorderedElementsAre("target.md", "link.md", "taken.md"));
+}
+
+TEST_F(ArticleCommands, DeleteAsksFirst) {
+    tracker.answer("DELETE", "/api/articles/KB-A-1", Reply::json("", 200));
+    const auto dir = work_dir();
+    struct Case {
+        std::vector<std::string> args;
+        std::string answer;
+        std::string out;
+        bool deletes;
+    };
+    const std::string question = "Delete article KB-A-1? [y/N] ";
+    const std::vector<Case> cases = {
+        {{"article", "delete", "KB-A-1"}, " YES \n", question + "Deleted article KB-A-1.\n", true},
+        {{"article", "delete", "KB-A-1"}, "Y\n", question + "Deleted article KB-A-1.\n", true},
+        {{"-q", "article", "delete", "KB-A-1"}, "yes\n", question, true},
+        {{"article", "delete", "KB-A-1"}, "yep\n", question + "Aborted.\n", false},
+        {{"article", "delete", "KB-A-1"}, "", question + "Aborted.\n", false},
+        {{"-q", "article", "delete", "KB-A-1"}, "n\n", question + "Aborted.\n", false},
+        {{"article", "delete", "KB-A-1", "-y"}, "", "Deleted article KB-A-1.\n", true},
+        {{"--dry-run", "article", "delete", "KB-A-1"}, "", "DRY-RUN: would DELETE /api/articles/KB-A-1\n", false},
+        {{"--dry-run", "-q", "article", "delete", "KB-A-1"}, "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " / " + c.answer);
+        const auto before = tracker.requests().size();
+        const auto result = qlt_in(dir, c.args, c.answer);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(tracker.requests().size() - before, c.deletes ? 1U : 0U);
+    }
+}
+
+TEST_F(ArticleCommands, ListReadsEveryPageWithoutTop) {
+    Json all = Json::array();
+    for (int i = 0; i < 160; ++i) {
+        all.push_back({{"id", "226-" + std::to_string(i)}, {"idReadable", "KB-A-" + std::to_string(i)},
+                       {"summary", "S"}, {"updated", 0}});
+    }
+    // The fake tracker pages a list by `$top` and `$skip`, and sends 42 without `$top`.
+    tracker.answer("GET", "/api/articles", Reply::json(all.dump()));
+    const auto listed = qlt({"article", "list", "--json"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(Json::parse(listed.out).size(), 160U);
+    const std::string list =
+        "GET /api/articles?fields=id,idReadable,summary,updated,parentArticle(id,idReadable,summary),"
+        "project(id,shortName,name)";
+    EXPECT_THAT(targets(), ElementsAre(list + "&$top=100&$skip=0", list + "&$top=100&$skip=100"));
+    EXPECT_EQ(Json::parse(qlt({"article", "list", "--top", "3", "--json"}).out).size(), 3U);
+    EXPECT_EQ(targets().back(), list + "&$top=3");
+}
+
+TEST_F(ArticleCommands, ListTableAndEmptyList) {
+    Json article = article_json("");
+    article["parentArticle"] = {{"id", "226-9"}, {"idReadable", ""}, {"summary", ""}};
+    tracker.queue("GET", "/api/articles", Reply::json(Json::array({article}).dump()));
+    EXPECT_EQ(qlt({"article", "list"}).out,
+              "+--------+---------------+---------+--------+------------------+\n"
+              "| ID     | SUMMARY       | PROJECT | PARENT | UPDATED          |\n"
+              "+==============================================================+\n"
+              "| KB-A-1 | Team handbook | KB      | 226-9  | 2023-11-14 22:13 |\n"
+              "+--------+---------------+---------+--------+------------------+\n");
+    tracker.answer("GET", "/api/articles", Reply::json("[]"));
+    EXPECT_EQ(qlt({"-q", "article", "list"}).out, "No articles.\n");
+    EXPECT_EQ(qlt({"-q", "article", "list", "--json"}).out, "[]\n");
+}
+
+TEST_F(ArticleCommands, InspectShowsHostileTrackerTextEscapedAndJsonExact) {
+    Json article = article_json("line \x1b[2J one\r\nsecond \xE2\x80\xAE line\n");
+    article["summary"] = "Evil\x1b]0;title\x07\nforged line";
+    tracker.answer("GET", "/api/articles/KB-A-1", Reply::json(article.dump()));
+    const auto shown = qlt({"article", "inspect", "KB-A-1"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(shown.out.find("\xE2\x80\xAE"), std::string::npos);
+    EXPECT_EQ(shown.out.find("\nforged line"), std::string::npos);
+    EXPECT_THAT(shown.out, HasSubstr("\nContent:\n  line \\u{1b}[2J one\n  second \\u{202e} line\n"));
+    EXPECT_THAT(shown.out, HasSubstr("  Project:     Knowledge (KB)\n  Parent:      N/A\n"));
+    EXPECT_EQ(Json::parse(qlt({"article", "inspect", "KB-A-1", "--json"}).out)["summary"], article["summary"]);
+}
+
+TEST_F(ArticleCommands, CreateTakesOptionsThenFrontmatterThenTheFirstHeading) {
+    const auto dir = work_dir();
+    const std::string fenced = "---\nproject: FM\nsummary: From file\nparent: 226-5\n---\n\n# Heading\n";
+    const auto padding = [](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            text += "\n";
+        }
+        return text;
+    };
+    struct Case {
+        std::string file;
+        std::vector<std::string> options;
+        std::string out;  // or the error on failure
+    };
+    const std::string project_error =
+        "Error: project short name is required: pass --project or set `project:` in the file's frontmatter\n";
+    const std::string summary_error =
+        "Error: article summary is required: pass --summary, set `summary:` in the file's frontmatter, or start "
+        "the body with a `# Heading` line\n";
+    const auto line = [](const std::string& project, const std::string& summary) {
+        return "DRY-RUN: would POST /api/articles for project '" + project + "' with summary '" + summary + "'\n";
+    };
+    const std::vector<Case> cases = {
+        {"# Plain title\nbody\n", {"--project", "KB"}, line("KB", "Plain title")},
+        {"# Plain title\n", {}, project_error},
+        {fenced, {}, line("FM", "From file")},
+        {fenced, {"--project", "OP", "--summary", "Option"}, line("OP", "Option")},
+        {fenced, {"--summary", "   "}, line("FM", "From file")},
+        {fenced, {"--project", "   "}, line("   ", "From file")},
+        {"## Two\n#\tTab\n#   \n  # Found  \n", {"--project", "KB"}, line("KB", "Found")},
+        {padding(50) + "# Too late\n", {"--project", "KB"}, summary_error},
+        {padding(49) + "# Just in\r\n", {"--project", "KB"}, line("KB", "Just in")},
+        {"\n---\nproject: FM\n---\n", {},
+         "Error: parse frontmatter in a.md\n\nCaused by:\n    missing opening `---` frontmatter fence"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(dir / "a.md") << c.file;
+        std::vector<std::string> args = {"--dry-run", "article", "create", "a.md"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto result = qlt_in(dir, args);
+        const auto& shown = result.status == 0 ? result.out : result.err;
+        EXPECT_EQ(shown.substr(0, c.out.size()), c.out);
+        EXPECT_EQ(read_file(dir / "a.md"), c.file);
+    }
+    EXPECT_TRUE(tracker.requests().empty());
+}
+
+TEST_F(ArticleCommands, CreateRewritesThePlainFileWithFrontmatter) {
+    tracker.answer("GET", "/api/admin/projects",
+                   Reply::json(R"([{"id":"0-1","shortName":"KB","name":"Knowledge","archived":false}])"));
+    Json created = article_json("# Title\nbody\n");
+    created["summary"] = "Title";
+    tracker.answer("POST", "/api/articles", Reply::json(created.dump()));
+    const auto dir = work_dir();
+    std::ofstream(dir / "new.md") << "# Title\nbody\n";
+    const auto result = qlt_in(dir, {"article", "create", "new.md", "--project", "KB", "--json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, R"({
+  "action": "article_create",
+  "id": "226-0",
+  "id_readable": "KB-A-1",
+  "summary": "Title",
+  "project": "KB",
+  "file": "new.md",
+  "ok": true
+}
+)");
+    EXPECT_EQ(tracker.requests("POST", "/api/articles").back().body,
+              R"({"project":{"id":"0-1"},"summary":"Title","content":"# Title\nbody\n"})");
+    const auto text = read_file(dir / "new.md");
+    EXPECT_THAT(text, ::testing::StartsWith("---\nid: '226-0'\nid_readable: KB-A-1\nsummary: Title\nproject: KB\n"));
+    EXPECT_THAT(text, ::testing::EndsWith("---\n\n# Title\nbody\n"));
+
+    tracker.answer("GET", "/api/articles/226-0", Reply::json(created.dump()));
+    EXPECT_EQ(qlt_in(dir, {"article", "push", "new.md"}).out, "No changes to push for 226-0 (new.md).\n");
+
+    const auto unknown = qlt_in(dir, {"article", "create", "new.md", "--project", "NOPE"});
+    EXPECT_EQ(unknown.err, "Error: create article\n\nCaused by:\n    project 'NOPE' not found\n");
+}
+
 }  // namespace
 }  // namespace qlt::testing

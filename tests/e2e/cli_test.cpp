@@ -72,18 +72,5 @@ TEST_F(CliTest, AUsageErrorNamesTheProblemAndRunsNothing) {
     EXPECT_THAT(conflict.err, HasSubstr("Usage: qlt list [OPTIONS]"));
 }
 
-TEST_F(CliTest, CommandsNotBuiltYetFailWithAPlainErrorThatQuietDoesNotSilence) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"-q", "issue", "history", "A-1"}, "issue history"},
-    };
-    for (const auto& [args, name] : cases) {
-        SCOPED_TRACE(name);
-        const RunResult result = qlt(args);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Error: the `" + name + "` command is not available in this build\n");
-    }
-}
-
 }  // namespace
 }  // namespace qlt::testing
