@@ -87,14 +87,19 @@ http::Request Client::json_post(std::string url, const nlohmann::ordered_json& b
     return post;
 }
 
-http::Request Client::multipart_post(std::string url, const MultipartForm& form) const {
+http::Request Client::multipart_post(std::string url, MultipartForm form) const {
     http::Request post = request(http::Method::post, std::move(url), "application/json", Transfer::file);
-    post.form = form;
+    post.form = std::move(form);
     return post;
 }
 
-DownloadedFile Client::get_with_retry(const std::string& url, std::string_view accept, Transfer transfer) const {
-    const http::Request get = request(http::Method::get, url, accept, transfer);
+GetReply Client::get_with_retry(const std::string& url, std::string_view accept, Transfer transfer) const {
+    http::Response response = get_attempts(request(http::Method::get, url, accept, transfer));
+    return GetReply{std::move(response.body), usable_content_type(response)};
+}
+
+http::Response Client::get_attempts(const http::Request& get) const {
+    const std::string& url = get.url;
     std::optional<ClientError> last_error;
     for (std::size_t attempt = 0; attempt <= retry_pauses.size(); ++attempt) {
         if (attempt > 0) {
@@ -113,7 +118,7 @@ DownloadedFile Client::get_with_retry(const std::string& url, std::string_view a
             if (response.body_error) {
                 throw_client_error(ClientError::transport_error(url, response.body_error));
             }
-            return DownloadedFile{std::move(response.body), usable_content_type(response)};
+            return response;
         }
         if (!is_server_error(response.status)) {
             throw_client_error(status_error_of(url, response));
@@ -147,8 +152,16 @@ void Client::delete_ignore(std::string_view path) const {
     static_cast<void>(send_once(request(http::Method::delete_, url_for(path), "application/json", Transfer::json)));
 }
 
-DownloadedFile Client::download(std::string_view url) const {
-    return get_with_retry(resolve_youtrack_url(base_url_, url), "*/*", Transfer::file);
+DownloadedFile Client::download(std::string_view url, const http::BodySink& sink) const {
+    DownloadedFile file{resolve_youtrack_url(base_url_, url), 0, std::nullopt};
+    const http::BodySink counted = [&](std::string_view chunk) {
+        sink(chunk);
+        file.size += chunk.size();
+    };
+    http::Request get = request(http::Method::get, file.url, "*/*", Transfer::file);
+    get.sink = &counted;
+    file.content_type = usable_content_type(get_attempts(get));
+    return file;
 }
 
 }  // namespace quillet_client

@@ -283,9 +283,12 @@ struct Reply {
     CURL* handle = nullptr;
     std::vector<Header> headers;
     bool final_headers_complete = false;
+    long final_status = 0;  // once final_headers_complete
     std::string body;
     std::optional<std::size_t> max_body;
     bool body_too_large = false;
+    const BodySink* sink = nullptr;
+    std::exception_ptr callback_error;  // a body source or sink failed
     std::string refused_address;  // set when the reach rule stopped the request
 };
 
@@ -311,6 +314,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         long status = 0;
         curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
         reply.final_headers_complete = status >= 200 && !is_followed_redirect(status, reply.headers);
+        reply.final_status = status;
         return length;
     }
     if (const auto colon = content.find(':'); colon != std::string_view::npos) {
@@ -323,6 +327,16 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& reply = *static_cast<Reply*>(user);
     const std::size_t length = size * count;
+    if (reply.sink != nullptr && reply.final_headers_complete && reply.final_status >= 200 &&
+        reply.final_status <= 299) {
+        try {
+            (*reply.sink)(std::string_view(data, length));
+        } catch (...) {
+            reply.callback_error = std::current_exception();
+            return 0;  // libcurl stops reading
+        }
+        return length;
+    }
     if (reply.max_body && length > *reply.max_body - reply.body.size()) {
         reply.body_too_large = true;
         return 0;  // libcurl stops reading
@@ -383,23 +397,90 @@ std::string random_boundary() {
     return boundary;
 }
 
-struct MultipartBody {
-    std::string content_type;
-    std::string body;
+// A multipart/form-data body handed to libcurl piece by piece: the part headers from memory,
+// each part's content from its source as it is sent.
+class MultipartBody {
+public:
+    explicit MultipartBody(const std::vector<FilePart>& parts) {
+        const std::string boundary = random_boundary();
+        content_type_ = "multipart/form-data; boundary=" + boundary;
+        std::string text;
+        for (const FilePart& part : parts) {
+            text += "--" + boundary + "\r\n";
+            text += "Content-Disposition: form-data; name=\"" + disposition_quoted(part.name) + "\"; filename=\"" +
+                    disposition_quoted(part.file_name) + "\"\r\n\r\n";
+            segments_.push_back({std::exchange(text, {}), nullptr});
+            segments_.push_back({{}, part.content.get()});
+            text = "\r\n";
+        }
+        text += "--" + boundary + "--\r\n";
+        segments_.push_back({std::move(text), nullptr});
+        for (const Segment& segment : segments_) {
+            size_ += segment.source != nullptr ? segment.source->size() : segment.text.size();
+        }
+    }
+
+    [[nodiscard]] const std::string& content_type() const { return content_type_; }
+    [[nodiscard]] std::uint64_t size() const { return size_; }
+
+    // Fills `into` from the current segment; 0 at the end of the body.
+    std::size_t read(char* into, std::size_t capacity) {
+        while (current_ < segments_.size()) {
+            Segment& segment = segments_[current_];
+            const std::size_t given = segment.source != nullptr ? from_source(segment, into, capacity)
+                                                                : from_text(segment, into, capacity);
+            if (given > 0) {
+                return given;
+            }
+            ++current_;
+            offset_ = 0;
+        }
+        return 0;
+    }
+
+private:
+    struct Segment {
+        std::string text;
+        BodySource* source;
+    };
+
+    std::size_t from_text(const Segment& segment, char* into, std::size_t capacity) {
+        const std::size_t given = std::min(capacity, segment.text.size() - offset_);
+        std::copy_n(segment.text.data() + offset_, given, into);
+        offset_ += given;
+        return given;
+    }
+
+    std::size_t from_source(Segment& segment, char* into, std::size_t capacity) {
+        const std::uint64_t left = segment.source->size() - offset_;
+        const std::size_t given = segment.source->read(into, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left)));
+        if (given == 0 && left > 0) {
+            throw Error("a part's content ended before its announced size");
+        }
+        offset_ += given;
+        return given;
+    }
+
+    std::string content_type_;
+    std::vector<Segment> segments_;
+    std::uint64_t size_ = 0;
+    std::size_t current_ = 0;
+    std::uint64_t offset_ = 0;
 };
 
-MultipartBody multipart_body(const std::vector<FilePart>& parts) {
-    const std::string boundary = random_boundary();
-    MultipartBody result{"multipart/form-data; boundary=" + boundary, {}};
-    for (const FilePart& part : parts) {
-        result.body += "--" + boundary + "\r\n";
-        result.body += "Content-Disposition: form-data; name=\"" + disposition_quoted(part.name) +
-                       "\"; filename=\"" + disposition_quoted(part.file_name) + "\"\r\n\r\n";
-        result.body += part.content;
-        result.body += "\r\n";
+struct Upload {
+    MultipartBody* body;
+    Reply* reply;
+};
+
+std::size_t on_upload_read(char* into, std::size_t size, std::size_t count, void* user) {
+    auto& upload = *static_cast<Upload*>(user);
+    try {
+        return upload.body->read(into, size * count);
+    } catch (...) {
+        upload.reply->callback_error = std::current_exception();
+        return CURL_READFUNC_ABORT;
     }
-    result.body += "--" + boundary + "--\r\n";
-    return result;
 }
 
 HeaderList header_list(const std::vector<Header>& headers) {
@@ -437,13 +518,20 @@ void apply_limits(CURL* handle, const Limits& limits) {
     }
 }
 
-void apply_method(CURL* handle, Method method, const std::string* body) {
+// `upload`, when set, is read as the body instead of `body`.
+void apply_method(CURL* handle, Method method, const std::string* body, Upload* upload) {
     switch (method) {
         case Method::get: set_option(handle, CURLOPT_HTTPGET, 1L); break;
         case Method::head: set_option(handle, CURLOPT_NOBODY, 1L); break;
         case Method::delete_: set_option(handle, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
         case Method::post:
             set_option(handle, CURLOPT_POST, 1L);
+            if (upload != nullptr) {
+                set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body->size()));
+                set_option(handle, CURLOPT_READFUNCTION, on_upload_read);
+                set_option(handle, CURLOPT_READDATA, upload);
+                return;
+            }
             if (body == nullptr) {
                 set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
                 set_option(handle, CURLOPT_POSTFIELDS, "");
@@ -541,15 +629,16 @@ Response Session::send(const Request& request) {
     std::vector<Header> headers = request.headers;
     const std::string* body = request.body ? &*request.body : nullptr;
     if (!request.form.empty()) {
-        multipart = multipart_body(request.form);
-        headers.push_back({"Content-Type", multipart->content_type});
-        body = &multipart->body;
+        multipart.emplace(request.form);
+        headers.push_back({"Content-Type", multipart->content_type()});
     }
     const HeaderList header_lines = header_list(headers);
 
     Reply reply;
     reply.handle = easy;
     reply.max_body = request.max_body;
+    reply.sink = request.sink;
+    Upload upload{multipart ? &*multipart : nullptr, &reply};
     set_option(easy, CURLOPT_ERRORBUFFER, handle_->error_text.data());
     set_option(easy, CURLOPT_NOSIGNAL, 1L);
     // libcurl's own conversion of an international host name fails outside a UTF-8 locale.
@@ -582,7 +671,7 @@ Response Session::send(const Request& request) {
         set_option(easy, CURLOPT_PREREQFUNCTION, on_connected);
         set_option(easy, CURLOPT_PREREQDATA, &reply);
     }
-    apply_method(easy, request.method, body);
+    apply_method(easy, request.method, body, multipart ? &upload : nullptr);
     apply_limits(easy, request.limits);
     if (request.max_body) {
         set_option(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body));
@@ -594,6 +683,9 @@ Response Session::send(const Request& request) {
         curl_easy_setopt(easy, CURLOPT_XOAUTH2_BEARER, nullptr);
     }
 
+    if (reply.callback_error) {
+        std::rethrow_exception(reply.callback_error);
+    }
     if (!reply.refused_address.empty()) {
         throw TransportError("refused " + reply.refused_address +
                              ": only https, or plain http to a loopback address, is allowed here");

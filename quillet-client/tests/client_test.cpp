@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,23 @@ template <class Call>
 ClientError client_error_of(Call&& call) {
     return failure_of(std::forward<Call>(call)).error;
 }
+
+// Gives its text a few bytes at a time, as a file would in pieces.
+class TextSource : public http::BodySource {
+public:
+    explicit TextSource(std::string text) : text_(std::move(text)) {}
+    [[nodiscard]] std::uint64_t size() const override { return text_.size(); }
+    [[nodiscard]] std::size_t read(char* into, std::size_t capacity) override {
+        const std::size_t given = std::min({capacity, std::size_t{3}, text_.size() - offset_});
+        text_.copy(into, given, offset_);
+        offset_ += given;
+        return given;
+    }
+
+private:
+    std::string text_;
+    std::size_t offset_ = 0;
+};
 
 TEST_F(ClientTest, RetriedGetSucceedsOnTheThirdAttemptAfterTwoPauses) {
     tracker.queue("GET", "/api/agiles", Reply::text(503, "busy"));
@@ -268,10 +287,14 @@ TEST_F(ClientTest, DownloadsResolveAgainstTheBasePathAndKeepTheTokenAtHome) {
     elsewhere.answer("GET", "/f", Reply::text(200, "x"));
     Client tracker_client = client(tracker.url() + "/tracker/");
 
-    const DownloadedFile downloaded = tracker_client.download("/api/files/7-1?sign=abc");
-    static_cast<void>(tracker_client.download(elsewhere.url() + "/f"));
+    std::string bytes;
+    const http::BodySink keep = [&](std::string_view chunk) { bytes += chunk; };
+    const DownloadedFile downloaded = tracker_client.download("/api/files/7-1?sign=abc", keep);
+    static_cast<void>(tracker_client.download(elsewhere.url() + "/f", keep));
 
-    EXPECT_EQ(downloaded.bytes, "PNG bytes");
+    EXPECT_EQ(bytes, "PNG bytesx");
+    EXPECT_EQ(downloaded.url, tracker.url() + "/tracker/api/files/7-1?sign=abc");
+    EXPECT_EQ(downloaded.size, 9U);
     EXPECT_EQ(downloaded.content_type, "image/png");
     const auto request = tracker.requests().at(0);
     EXPECT_EQ(request.target, "/tracker/api/files/7-1?sign=abc");
@@ -285,15 +308,15 @@ TEST_F(ClientTest, AContentTypeOutsideVisibleAsciiIsDropped) {
     file.content_type = "text/plain; name=\xC3\xA9";
     tracker.answer("GET", "/api/files/1", file);
 
-    EXPECT_EQ(client().download("/api/files/1").content_type, std::nullopt);
+    EXPECT_EQ(client().download("/api/files/1", [](std::string_view) {}).content_type, std::nullopt);
 }
 
 TEST_F(ClientTest, UploadsSendOneFilePartWithoutAContentType) {
     tracker.answer("POST", "/api/issues/A-1/attachments", Reply::json(R"([{"id":"8-1"}])"));
-    const MultipartForm form{{"file", "notes.txt", "hello\r\nworld"}};
+    MultipartForm form{{"file", "notes.txt", std::make_shared<TextSource>("hello\r\nworld")}};
 
     const auto reply =
-        client().post_multipart_json<nlohmann::ordered_json>("/api/issues/A-1/attachments?fields=id", form);
+        client().post_multipart_json<nlohmann::ordered_json>("/api/issues/A-1/attachments?fields=id", std::move(form));
 
     EXPECT_EQ(reply.dump(), R"([{"id":"8-1"}])");
     const auto request = tracker.requests().at(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -18,8 +19,16 @@
 
 namespace quillet_client {
 
-struct DownloadedFile {
+// A reply read whole.
+struct GetReply {
     std::string bytes;
+    std::optional<std::string> content_type;  // only when made of visible ASCII and tabs
+};
+
+// A file streamed to a sink; its bytes are the sink's.
+struct DownloadedFile {
+    std::string url;  // the absolute address fetched
+    std::uint64_t size = 0;
     std::optional<std::string> content_type;  // only when made of visible ASCII and tabs
 };
 
@@ -47,8 +56,8 @@ public:
 
     [[nodiscard]] const std::string& base_url() const { return base_url_; }
 
-    [[nodiscard]] DownloadedFile get_with_retry(const std::string& url, std::string_view accept,
-                                                Transfer transfer = Transfer::json) const;
+    [[nodiscard]] GetReply get_with_retry(const std::string& url, std::string_view accept,
+                                          Transfer transfer = Transfer::json) const;
 
     template <class T>
     [[nodiscard]] T get_json(std::string_view path) const {
@@ -71,25 +80,31 @@ public:
         return decode_reply<T>(url, send_once(json_post(url, body)));
     }
 
+    // Sent once; each part's content is read as it goes out.
     template <class T>
-    [[nodiscard]] T post_multipart_json(std::string_view path, const MultipartForm& form) const {
+    [[nodiscard]] T post_multipart_json(std::string_view path, MultipartForm form) const {
         const std::string url = url_for(path);
-        return decode_reply<T>(url, send_once(multipart_post(url, form)));
+        return decode_reply<T>(url, send_once(multipart_post(url, std::move(form))));
     }
 
     // Success on any 2xx reply, whatever its body.
     void post_ignore(std::string_view path, const nlohmann::ordered_json& body) const;
     void delete_ignore(std::string_view path) const;
 
-    // `url` may be absolute or server-relative (joined with resolve_youtrack_url).
-    [[nodiscard]] DownloadedFile download(std::string_view url) const;
+    // A GET retried as get_with_retry, whose 2xx body goes to `sink` as it arrives; a body
+    // cut short after some of it reached the sink is not tried again. `url` may be absolute or
+    // server-relative (joined with resolve_youtrack_url). An exception the sink throws ends the
+    // download and comes out unchanged.
+    [[nodiscard]] DownloadedFile download(std::string_view url, const http::BodySink& sink) const;
 
 private:
     [[nodiscard]] std::string url_for(std::string_view path) const;
     [[nodiscard]] http::Request request(http::Method method, std::string url, std::string_view accept,
                                         Transfer transfer) const;
     [[nodiscard]] http::Request json_post(std::string url, const nlohmann::ordered_json& body) const;
-    [[nodiscard]] http::Request multipart_post(std::string url, const MultipartForm& form) const;
+    [[nodiscard]] http::Request multipart_post(std::string url, MultipartForm form) const;
+    // The attempts of a retried GET; a success's headers and, without a sink, its body.
+    [[nodiscard]] http::Response get_attempts(const http::Request& get) const;
     // Sends once; returns the body of a 2xx reply.
     [[nodiscard]] std::string send_once(const http::Request& request) const;
 

@@ -28,12 +28,26 @@ struct Header {
     std::string value;
 };
 
+// Content read as it is sent, so a large file never sits in memory whole.
+class BodySource {
+public:
+    virtual ~BodySource() = default;
+    // How many bytes the source gives in all.
+    [[nodiscard]] virtual std::uint64_t size() const = 0;
+    // Fills up to `capacity` bytes and returns how many; 0 only once size() bytes were given.
+    // Throws when the content cannot be given as announced.
+    [[nodiscard]] virtual std::size_t read(char* into, std::size_t capacity) = 0;
+};
+
 // One part of a multipart/form-data body, sent as a file with no content type of its own.
 struct FilePart {
     std::string name;
     std::string file_name;
-    std::string content;
+    std::shared_ptr<BodySource> content;
 };
+
+// Takes a reply body piece by piece as it arrives.
+using BodySink = std::function<void(std::string_view chunk)>;
 
 // Limits of one request. `WholeRequest` bounds everything from connecting to the last byte;
 // `ConnectAndStall` bounds connecting and any stretch without progress, so large bodies can move.
@@ -60,6 +74,8 @@ struct Request {
     std::vector<Header> headers;
     std::optional<std::string> body;  // sent as is; a POST without one sends an empty body
     std::vector<FilePart> form;       // when not empty, the body is this multipart form
+    // When set, the body of a 2xx final reply goes here instead of into Response::body.
+    const BodySink* sink = nullptr;
     const SecretString* bearer_token = nullptr;  // "Authorization: Bearer ..." when set
     Limits limits = NoLimit{};
     Reach reach = Reach::any;
@@ -117,7 +133,8 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Sends one request and reads its reply whole. Throws TransportError when no reply status
-    // arrived; a body that fails to read is reported in Response::body_error instead.
+    // arrived; a body that fails to read is reported in Response::body_error instead. An
+    // exception thrown by a body source or sink ends the transfer and comes out unchanged.
     [[nodiscard]] Response send(const Request& request);
 
 private:

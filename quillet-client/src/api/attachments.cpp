@@ -1,16 +1,160 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "api/support.hpp"
 #include "quillet_client/api/attachments.hpp"
 #include "quillet_client/api/paging.hpp"
 #include "quillet_client/models/issue_detail.hpp"
+#include "quillet_client/text.hpp"
+#include "quillet_client/utf8_lossy.hpp"
 
 namespace quillet_client::api {
+
+namespace {
+
+constexpr std::string_view attachment_fields = "id,name,url,size,mimeType,created,author(login,fullName)";
+constexpr std::size_t page_sniff_length = 64;
+
+[[noreturn]] void read_failed(const std::filesystem::path& path, int error) {
+    raise(ApiError::invalid(fmt::format("read {}: {}", path.string(), std::strerror(error))));
+}
+
+// An open regular file sent as it is read; it must give exactly the size it had when opened.
+class FileSource : public http::BodySource {
+public:
+    explicit FileSource(const std::filesystem::path& path) : path_(path) {
+        // Non-blocking, so a FIFO put in the file's place cannot hang the open.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) {
+            read_failed(path, errno);
+        }
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            read_failed(path, error);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            ::close(fd_);
+            read_failed(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+        }
+        size_ = static_cast<std::uint64_t>(status.st_size);
+    }
+    ~FileSource() override { ::close(fd_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    [[nodiscard]] std::uint64_t size() const override { return size_; }
+
+    [[nodiscard]] std::size_t read(char* into, std::size_t capacity) override {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, size_ - given_));
+        if (wanted == 0) {
+            return 0;
+        }
+        const std::size_t got = read_some(into, wanted);
+        if (got == 0) {
+            changed();
+        }
+        given_ += got;
+        if (given_ == size_) {
+            char extra = 0;
+            if (read_some(&extra, 1) != 0) {
+                changed();
+            }
+        }
+        return got;
+    }
+
+private:
+    std::size_t read_some(char* into, std::size_t wanted) const {
+        while (true) {
+            const ssize_t got = ::read(fd_, into, wanted);
+            if (got >= 0) {
+                return static_cast<std::size_t>(got);
+            }
+            if (errno != EINTR) {
+                read_failed(path_, errno);
+            }
+        }
+    }
+
+    [[noreturn]] void changed() const {
+        raise(ApiError::invalid(fmt::format("read {}: the file changed size while it was sent", path_.string())));
+    }
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t given_ = 0;
+};
+
+std::string lower_ascii(std::string_view text) {
+    std::string lowered(text);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    return lowered;
+}
+
+}  // namespace
 
 std::vector<Attachment> list_attachments(const Client& client, std::string_view issue_id) {
     return read_all<Attachment>(
         client, fmt::format("/api/issues/{}/attachments?fields=id,name,url,size,mimeType,created,author(login,fullName)",
                             encode_component(issue_id)));
+}
+
+std::vector<Attachment> upload_attachment(const Client& client, std::string_view issue_id,
+                                          const std::filesystem::path& path) {
+    auto source = std::make_shared<FileSource>(path);
+    const std::string file_name = path.filename().string();
+    if (file_name.empty() || !text::is_valid_utf8(file_name)) {
+        raise(ApiError::invalid(fmt::format("invalid filename: {}", path.string())));
+    }
+    MultipartForm form{{"file", file_name, std::move(source)}};
+    return detail::via_client([&] {
+        return client.post_multipart_json<std::vector<Attachment>>(
+            fmt::format("/api/issues/{}/attachments?fields={}", encode_component(issue_id), attachment_fields),
+            std::move(form));
+    });
+}
+
+DownloadedFile download_attachment(const Client& client, std::string_view url, const http::BodySink& sink) {
+    std::string start;  // what the page test needs of the body
+    const http::BodySink sniffing = [&](std::string_view chunk) {
+        start.append(chunk.substr(0, page_sniff_length - std::min(start.size(), page_sniff_length)));
+        sink(chunk);
+    };
+    DownloadedFile file = detail::via_client([&] { return client.download(url, sniffing); });
+    if (response_is_html(file.content_type, start)) {
+        raise(ApiError::invalid(fmt::format(
+            "attachment download from {} returned an HTML page{} instead of file bytes; the YouTrack web UI was "
+            "served rather than the file endpoint",
+            file.url, file.content_type ? fmt::format(" (Content-Type: {})", *file.content_type) : std::string())));
+    }
+    return file;
+}
+
+void delete_attachment(const Client& client, std::string_view issue_id, std::string_view attachment_id) {
+    detail::via_client([&] {
+        client.delete_ignore(
+            fmt::format("/api/issues/{}/attachments/{}", encode_component(issue_id), encode_component(attachment_id)));
+    });
+}
+
+bool response_is_html(const std::optional<std::string>& content_type, std::string_view body) {
+    if (content_type) {
+        return lower_ascii(text::trim_white_space(*content_type)).starts_with("text/html");
+    }
+    const std::string start = lower_ascii(text::trim_white_space(utf8_lossy(body.substr(0, page_sniff_length))));
+    return start.starts_with("<!doctype html") || start.starts_with("<html");
 }
 
 }  // namespace quillet_client::api
