@@ -43,8 +43,10 @@ void run(const quillet_config::Config& config, const cli::ArticlePullArgs& args,
     });
     const auto path = args.out ? *args.out : default_out_path(article);
     const auto shown_id = quillet_client::text::sanitize(display_id(article));
+    // The default file name is made from the tracker's id.
+    const auto shown_path = quillet_client::text::sanitize(path.string());
     if (runtime::is_dry_run()) {
-        report(context.io, dry_run_line(fmt::format("would write article {} to {}", shown_id, path.string())));
+        report(context.io, dry_run_line(fmt::format("would write article {} to {}", shown_id, shown_path)));
         return;
     }
     if (!args.overwrite && path_exists(path)) {
@@ -53,7 +55,7 @@ void run(const quillet_config::Config& config, const cli::ArticlePullArgs& args,
     const auto text =
         quillet_client::article_file::write(ArticleFrontmatter::from_article(article), article.content);
     quillet_client::with_context(fmt::format("write {}", path.string()), [&] { save_file(path, text); });
-    report(context.io, status_line(fmt::format("Pulled article {} to {}", shown_id, path.string())));
+    report(context.io, status_line(fmt::format("Pulled article {} to {}", shown_id, shown_path)));
 }
 
 }  // namespace qlt::commands::article::pull
