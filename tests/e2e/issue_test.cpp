@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,18 +25,33 @@ protected:
     }
 };
 
-TEST_F(IssueCommands, SubCommandsNotBuiltYetSayWhichAfterTheConfigurationLoads) {
-    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-        {{"issue", "attachment", "list", "A-1"}, "issue attachment"},
+TEST_F(IssueCommands, AnAttachmentGoesUpAndComesBackIntoTheWorkingDirectory) {
+    const std::filesystem::path work = home.root() / "work";
+    std::filesystem::create_directory(work);
+    const std::string bytes = std::string("dump\0\r\n", 7) + std::string(300'000, 'd');
+    std::ofstream(work / "core.dump", std::ios::binary) << bytes;
+    tracker.answer("POST", "/api/issues/A-1/attachments", Reply::json(R"([{"id":"9-1","name":"core.dump"}])"));
+    tracker.answer("GET", "/api/issues/A-1/attachments",
+                   Reply::json(R"([{"id":"9-1","name":"core.dump","url":"/api/files/9-1?sign=s","size":300007}])"));
+    RunOptions options;
+    options.env = home.env();
+    options.working_directory = work;
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--config", config_file().string(), "issue", "attachment"});
+        return run_qlt(args, options);
     };
-    for (const auto& [args, name] : cases) {
-        SCOPED_TRACE(name);
-        const auto result = qlt(args);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "Error: the `" + name + "` command is not available in this build\n");
-    }
-    EXPECT_TRUE(tracker.requests().empty());
+
+    EXPECT_EQ(run({"add", "A-1", "core.dump"}).out, "Attached core.dump to A-1.\n");
+    const std::string uploaded = tracker.requests().at(0).parts.at(0).content;
+    EXPECT_EQ(uploaded, bytes);
+    Reply file = Reply::text(200, uploaded);
+    file.content_type = "application/octet-stream";
+    tracker.answer("GET", "/api/files/9-1", file);
+    std::filesystem::remove(work / "core.dump");
+
+    EXPECT_EQ(run({"get", "A-1", "core.dump", "-q"}).out, "Saved core.dump (300007 bytes) to core.dump.\n");
+    std::ifstream saved(work / "core.dump", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), bytes);
 }
 
 TEST_F(IssueCommands, WithoutAnInstanceTheLoaderErrorStandsAlone) {

@@ -107,8 +107,7 @@ std::string lower_ascii(std::string_view text) {
 
 std::vector<Attachment> list_attachments(const Client& client, std::string_view issue_id) {
     return read_all<Attachment>(
-        client, fmt::format("/api/issues/{}/attachments?fields=id,name,url,size,mimeType,created,author(login,fullName)",
-                            encode_component(issue_id)));
+        client, fmt::format("/api/issues/{}/attachments?fields={}", encode_component(issue_id), attachment_fields));
 }
 
 std::vector<Attachment> upload_attachment(const Client& client, std::string_view issue_id,
