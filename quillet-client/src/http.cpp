@@ -194,6 +194,7 @@ namespace http {
 namespace {
 
 constexpr long max_redirects = 10;
+constexpr long streamed_buffer_size = 512L * 1024;
 
 // The standard reason phrases of HTTP status codes.
 constexpr std::array<std::pair<std::uint16_t, std::string_view>, 61> reason_phrases = {{
@@ -661,6 +662,10 @@ Response Session::send(const Request& request) {
     set_option(easy, CURLOPT_HEADERDATA, &reply);
     set_option(easy, CURLOPT_WRITEFUNCTION, on_body);
     set_option(easy, CURLOPT_WRITEDATA, &reply);
+    if (request.sink != nullptr) {
+        // Larger pieces for streamed files: fewer calls into the sink and fewer writes to disk.
+        set_option(easy, CURLOPT_BUFFERSIZE, streamed_buffer_size);
+    }
     if (request.bearer_token != nullptr) {
         // libcurl's own bearer auth is never carried to another host, port or scheme on redirect.
         set_option(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER));

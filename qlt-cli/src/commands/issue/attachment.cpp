@@ -75,18 +75,30 @@ std::filesystem::path default_destination(const std::string& name) {
     return name;
 }
 
+constexpr std::size_t write_size = std::size_t{1} << 20;
+
 // Streams the download into a temporary beside the destination, renamed over it only once the
 // whole file has arrived and is not a web page.
 std::uint64_t save(const quillet_client::Client& client, const std::string& url, const std::filesystem::path& destination) {
     const std::string write_step = fmt::format("write {}", destination.string());
     quillet_client::files::AtomicFile file = with_context(write_step, [&] { return quillet_client::files::AtomicFile(destination); });
+    // The pieces arrive small; gathered, they reach the disk in a few large writes.
+    std::string pending;
+    pending.reserve(write_size);
     bool write_failed = false;
-    const quillet_client::http::BodySink sink = [&](std::string_view chunk) {
+    const auto flush = [&] {
         try {
-            file.write(chunk);
+            file.write(pending);
+            pending.clear();
         } catch (...) {
             write_failed = true;
             throw;
+        }
+    };
+    const quillet_client::http::BodySink sink = [&](std::string_view chunk) {
+        pending += chunk;
+        if (pending.size() >= write_size) {
+            flush();
         }
     };
     quillet_client::DownloadedFile downloaded;
@@ -95,7 +107,10 @@ std::uint64_t save(const quillet_client::Client& client, const std::string& url,
     } catch (...) {
         quillet_client::rethrow_with_context(write_failed ? write_step : fmt::format("download {}", url));
     }
-    with_context(write_step, [&] { file.commit(); });
+    with_context(write_step, [&] {
+        file.write(pending);
+        file.commit();
+    });
     return downloaded.size;
 }
 
