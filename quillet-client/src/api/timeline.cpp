@@ -55,7 +55,7 @@ struct RecordTraits<api::IdOnly> {
 }  // namespace quillet_client::json_record
 
 namespace quillet_client {
-template api::RawTimelineIssue decode_json<api::RawTimelineIssue>(std::string_view);
+template struct Codec<api::RawTimelineIssue>;
 }  // namespace quillet_client
 
 namespace quillet_client::api {

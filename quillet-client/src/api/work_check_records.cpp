@@ -27,7 +27,7 @@ struct RecordTraits<api::WorkItemDateOnly> {
 
 namespace quillet_client {
 
-template std::vector<api::AssignedIssue> decode_json<std::vector<api::AssignedIssue>>(std::string_view);
-template std::vector<api::WorkItemDateOnly> decode_json<std::vector<api::WorkItemDateOnly>>(std::string_view);
+template struct Codec<api::AssignedIssue>;
+template struct Codec<api::WorkItemDateOnly>;
 
 }  // namespace quillet_client

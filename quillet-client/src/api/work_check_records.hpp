@@ -24,7 +24,6 @@ struct WorkItemDateOnly {
 }  // namespace quillet_client::api
 
 namespace quillet_client {
-extern template std::vector<api::AssignedIssue> decode_json<std::vector<api::AssignedIssue>>(std::string_view);
-extern template std::vector<api::WorkItemDateOnly> decode_json<std::vector<api::WorkItemDateOnly>>(
-    std::string_view);
+extern template struct Codec<api::AssignedIssue>;
+extern template struct Codec<api::WorkItemDateOnly>;
 }  // namespace quillet_client

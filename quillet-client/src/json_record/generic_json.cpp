@@ -2,9 +2,6 @@
 
 namespace quillet_client {
 
-using nlohmann::ordered_json;
-
-template ordered_json decode_json<ordered_json>(std::string_view);
-template std::vector<ordered_json> decode_json<std::vector<ordered_json>>(std::string_view);
+template struct Codec<nlohmann::ordered_json>;
 
 }  // namespace quillet_client

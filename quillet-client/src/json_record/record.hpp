@@ -12,9 +12,11 @@
 //       };
 //   };
 //
-// and instantiates the entry points it offers in its .cpp file:
+// and instantiates every entry point of the record once, in its .cpp file:
 //
-//   template models::AgileBoard decode_json<models::AgileBoard>(std::string_view);
+//   template struct Codec<models::AgileBoard>;
+//
+// beside one `extern template struct Codec<models::AgileBoard>;` after the record's type.
 //
 // Reading rules: required (missing is an error), defaulted (missing keeps the default),
 // null_as_empty (missing or null keep the default), optional (std::optional member; missing
@@ -45,11 +47,6 @@ namespace quillet_client::json_record {
 
 enum class Read { required, defaulted, null_as_empty, optional, raw };
 enum class Write { always, skipped_when_absent, skipped_when_empty };
-
-template <class T>
-inline constexpr bool is_optional_v = false;
-template <class T>
-inline constexpr bool is_optional_v<std::optional<T>> = true;
 
 template <class T>
 concept Emptiable = requires(const T& value) {
@@ -338,28 +335,71 @@ nlohmann::ordered_json write_json(const R& record) {
 
 }  // namespace quillet_client::json_record
 
-namespace quillet_client {
+namespace quillet_client::json_record {
 
 template <class T>
-T decode_json(std::string_view text) {
+[[nodiscard]] T read_text(std::string_view text) {
     T result{};
-    json_record::with_text_input(text, [&](json_record::JsonInput& root) {
+    with_text_input(text, [&](JsonInput& root) {
         result = T{};
-        json_record::read_into(root, result);
+        read_into(root, result);
     });
     return result;
 }
 
 template <class T>
-T decode_json_value(const nlohmann::ordered_json& value) {
+[[nodiscard]] T read_value(const nlohmann::ordered_json& value) {
     T result{};
-    json_record::with_value_input(
-        value, [&](json_record::JsonInput& root) { json_record::read_into(root, result); });
+    with_value_input(value, [&](JsonInput& root) { read_into(root, result); });
     return result;
 }
 
-template <class T>
-nlohmann::ordered_json to_json(const T& value) {
+}  // namespace quillet_client::json_record
+
+namespace quillet_client {
+
+template <class Record>
+Record Codec<Record>::read(std::string_view text) {
+    return json_record::read_text<Record>(text);
+}
+
+template <class Record>
+std::vector<Record> Codec<Record>::read_list(std::string_view text) {
+    return json_record::read_text<std::vector<Record>>(text);
+}
+
+template <class Record>
+std::optional<Record> Codec<Record>::read_optional(std::string_view text) {
+    return json_record::read_text<std::optional<Record>>(text);
+}
+
+template <class Record>
+Record Codec<Record>::read_value(const nlohmann::ordered_json& value) {
+    return json_record::read_value<Record>(value);
+}
+
+template <class Record>
+std::vector<Record> Codec<Record>::read_list_value(const nlohmann::ordered_json& value) {
+    return json_record::read_value<std::vector<Record>>(value);
+}
+
+template <class Record>
+std::optional<Record> Codec<Record>::read_optional_value(const nlohmann::ordered_json& value) {
+    return json_record::read_value<std::optional<Record>>(value);
+}
+
+template <class Record>
+nlohmann::ordered_json Codec<Record>::write(const Record& value) {
+    return json_record::write_json(value);
+}
+
+template <class Record>
+nlohmann::ordered_json Codec<Record>::write_list(const std::vector<Record>& values) {
+    return json_record::write_json(values);
+}
+
+template <class Record>
+nlohmann::ordered_json Codec<Record>::write_optional(const std::optional<Record>& value) {
     return json_record::write_json(value);
 }
 

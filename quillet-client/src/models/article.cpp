@@ -2,11 +2,6 @@
 
 namespace quillet_client {
 
-using models::Article;
-
-template Article decode_json<Article>(std::string_view);
-template std::vector<Article> decode_json<std::vector<Article>>(std::string_view);
-template nlohmann::ordered_json to_json(const Article&);
-template nlohmann::ordered_json to_json(const std::vector<Article>&);
+template struct Codec<models::Article>;
 
 }  // namespace quillet_client

@@ -18,6 +18,6 @@ struct RecordTraits<models::Me> {
 
 namespace quillet_client {
 
-template models::Me decode_json<models::Me>(std::string_view);
+template struct Codec<models::Me>;
 
 }  // namespace quillet_client

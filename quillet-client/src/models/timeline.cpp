@@ -2,7 +2,7 @@
 
 namespace quillet_client {
 
-template nlohmann::ordered_json to_json(const models::Timeline&);
-template nlohmann::ordered_json to_json(const models::TimelineEntry&);
+template struct Codec<models::Timeline>;
+template struct Codec<models::TimelineEntry>;
 
 }  // namespace quillet_client

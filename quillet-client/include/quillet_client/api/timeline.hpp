@@ -60,5 +60,5 @@ inline constexpr std::string_view TIMELINE_ISSUE_FIELDS =
 }  // namespace quillet_client::api
 
 namespace quillet_client {
-extern template api::RawTimelineIssue decode_json<api::RawTimelineIssue>(std::string_view);
+extern template struct Codec<api::RawTimelineIssue>;
 }  // namespace quillet_client

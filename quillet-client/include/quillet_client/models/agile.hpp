@@ -32,18 +32,6 @@ struct AgileBoard {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template models::Sprint decode_json<models::Sprint>(std::string_view);
-extern template std::vector<models::Sprint> decode_json<std::vector<models::Sprint>>(
-    std::string_view);
-extern template models::Sprint decode_json_value<models::Sprint>(const nlohmann::ordered_json&);
-extern template std::vector<models::Sprint> decode_json_value<std::vector<models::Sprint>>(
-    const nlohmann::ordered_json&);
-extern template nlohmann::ordered_json to_json(const models::Sprint&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::Sprint>&);
-
-extern template models::AgileBoard decode_json<models::AgileBoard>(std::string_view);
-extern template std::vector<models::AgileBoard> decode_json<std::vector<models::AgileBoard>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::AgileBoard&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::AgileBoard>&);
+extern template struct Codec<models::Sprint>;
+extern template struct Codec<models::AgileBoard>;
 }  // namespace quillet_client

@@ -58,9 +58,5 @@ struct Article {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template models::Article decode_json<models::Article>(std::string_view);
-extern template std::vector<models::Article> decode_json<std::vector<models::Article>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::Article&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::Article>&);
+extern template struct Codec<models::Article>;
 }  // namespace quillet_client

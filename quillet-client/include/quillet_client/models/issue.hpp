@@ -52,32 +52,8 @@ struct Author {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template models::Issue decode_json<models::Issue>(std::string_view);
-extern template std::vector<models::Issue> decode_json<std::vector<models::Issue>>(
-    std::string_view);
-extern template models::Issue decode_json_value<models::Issue>(const nlohmann::ordered_json&);
-extern template std::vector<models::Issue> decode_json_value<std::vector<models::Issue>>(
-    const nlohmann::ordered_json&);
-extern template nlohmann::ordered_json to_json(const models::Issue&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::Issue>&);
-
-extern template std::vector<models::CustomField>
-decode_json<std::vector<models::CustomField>>(std::string_view);
-extern template std::vector<models::CustomField>
-decode_json_value<std::vector<models::CustomField>>(const nlohmann::ordered_json&);
-extern template nlohmann::ordered_json to_json(const models::CustomField&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::CustomField>&);
-
-extern template models::User decode_json<models::User>(std::string_view);
-extern template std::vector<models::User> decode_json<std::vector<models::User>>(
-    std::string_view);
-extern template std::optional<models::User> decode_json<std::optional<models::User>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::User&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::User>&);
-
-extern template models::Author decode_json<models::Author>(std::string_view);
-extern template std::optional<models::Author> decode_json<std::optional<models::Author>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::Author&);
+extern template struct Codec<models::Issue>;
+extern template struct Codec<models::CustomField>;
+extern template struct Codec<models::User>;
+extern template struct Codec<models::Author>;
 }  // namespace quillet_client

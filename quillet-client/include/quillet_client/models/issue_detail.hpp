@@ -74,24 +74,9 @@ struct IssueInspect {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template std::vector<models::IssueLinkType>
-decode_json<std::vector<models::IssueLinkType>>(std::string_view);
-extern template nlohmann::ordered_json to_json(const models::IssueLinkType&);
-
-extern template std::vector<models::IssueLink> decode_json<std::vector<models::IssueLink>>(
-    std::string_view);
-extern template models::IssueLink decode_json_value<models::IssueLink>(
-    const nlohmann::ordered_json&);
-extern template nlohmann::ordered_json to_json(const models::IssueLink&);
-
-extern template std::vector<models::Attachment> decode_json<std::vector<models::Attachment>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::Attachment&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::Attachment>&);
-
-extern template std::vector<models::IssueComment>
-decode_json<std::vector<models::IssueComment>>(std::string_view);
-extern template nlohmann::ordered_json to_json(const models::IssueComment&);
-
-extern template nlohmann::ordered_json to_json(const models::IssueInspect&);
+extern template struct Codec<models::IssueLinkType>;
+extern template struct Codec<models::IssueLink>;
+extern template struct Codec<models::Attachment>;
+extern template struct Codec<models::IssueComment>;
+extern template struct Codec<models::IssueInspect>;
 }  // namespace quillet_client

@@ -18,5 +18,5 @@ struct Me {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template models::Me decode_json<models::Me>(std::string_view);
+extern template struct Codec<models::Me>;
 }  // namespace quillet_client

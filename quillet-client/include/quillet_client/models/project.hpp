@@ -54,20 +54,8 @@ struct VcsProcessor {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template models::Project decode_json<models::Project>(std::string_view);
-extern template std::vector<models::Project> decode_json<std::vector<models::Project>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::Project&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::Project>&);
-
-extern template models::BundleValue decode_json_value<models::BundleValue>(
-    const nlohmann::ordered_json&);
-extern template nlohmann::ordered_json to_json(const models::BundleValue&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::BundleValue>&);
-
-extern template std::vector<models::VcsServer> decode_json<std::vector<models::VcsServer>>(
-    std::string_view);
-
-extern template nlohmann::ordered_json to_json(const models::VcsProcessor&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::VcsProcessor>&);
+extern template struct Codec<models::Project>;
+extern template struct Codec<models::BundleValue>;
+extern template struct Codec<models::VcsServer>;
+extern template struct Codec<models::VcsProcessor>;
 }  // namespace quillet_client

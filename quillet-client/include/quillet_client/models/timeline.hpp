@@ -50,6 +50,6 @@ struct TimelineConfig {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template nlohmann::ordered_json to_json(const models::Timeline&);
-extern template nlohmann::ordered_json to_json(const models::TimelineEntry&);
+extern template struct Codec<models::Timeline>;
+extern template struct Codec<models::TimelineEntry>;
 }  // namespace quillet_client

@@ -77,20 +77,8 @@ struct Activity {
 }  // namespace quillet_client::models
 
 namespace quillet_client {
-extern template std::vector<models::WorkItem> decode_json<std::vector<models::WorkItem>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::WorkItem&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::WorkItem>&);
-
-extern template std::vector<models::WorkItemFull>
-decode_json<std::vector<models::WorkItemFull>>(std::string_view);
-extern template nlohmann::ordered_json to_json(const models::WorkItemFull&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::WorkItemFull>&);
-
-extern template nlohmann::ordered_json to_json(const models::WorkDuration&);
-
-extern template std::vector<models::Activity> decode_json<std::vector<models::Activity>>(
-    std::string_view);
-extern template nlohmann::ordered_json to_json(const models::Activity&);
-extern template nlohmann::ordered_json to_json(const std::vector<models::Activity>&);
+extern template struct Codec<models::WorkItem>;
+extern template struct Codec<models::WorkItemFull>;
+extern template struct Codec<models::WorkDuration>;
+extern template struct Codec<models::Activity>;
 }  // namespace quillet_client
