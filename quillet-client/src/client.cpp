@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <thread>
 #include <utility>
@@ -43,6 +44,18 @@ ClientError status_error_of(const std::string& url, const http::Response& respon
 
 void default_pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
+// A base URL made only of these characters ends or keeps its authority at any '/' put after
+// it, so a path appended to it stays on its origin: no need to parse the whole address again.
+bool is_plain_url_character(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_' || c == '~' || c == ':' || c == '/';
+}
+
+bool is_path_under(std::string_view base_url, std::string_view url) {
+    return url.size() > base_url.size() && url.starts_with(base_url) && url[base_url.size()] == '/' &&
+           std::all_of(base_url.begin(), base_url.end(), is_plain_url_character);
+}
+
 }  // namespace
 
 Client::Client(std::string base_url, SecretString token, ClientOptions options)
@@ -64,7 +77,7 @@ http::Request Client::request(http::Method method, std::string url, std::string_
     http::Request request;
     request.method = method;
     // An absolute address elsewhere (say, a file on another host) is fetched without the token.
-    if (base_origin_ && url::origin_of(url) == base_origin_) {
+    if (base_origin_ && (is_path_under(base_url_, url) || url::origin_of(url) == base_origin_)) {
         request.bearer_token = &token_;
     }
     request.url = std::move(url);

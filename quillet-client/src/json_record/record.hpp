@@ -296,8 +296,10 @@ template <JsonRecord R>
 template <class T>
 nlohmann::ordered_json write_json(const std::vector<T>& values) {
     auto array = nlohmann::ordered_json::array();
+    auto& elements = array.get_ref<nlohmann::ordered_json::array_t&>();
+    elements.reserve(values.size());
     for (const auto& value : values) {
-        array.push_back(write_json(value));
+        elements.push_back(write_json(value));
     }
     return array;
 }
@@ -322,11 +324,14 @@ template <class R, class Member>
 template <JsonRecord R>
 nlohmann::ordered_json write_json(const R& record) {
     auto object = nlohmann::ordered_json::object();
+    // Field names are distinct, so each member goes straight to the end.
+    auto& members = object.get_ref<nlohmann::ordered_json::object_t&>();
+    members.reserve(field_count_v<R>);
     std::apply(
         [&](const auto&... field) {
             ((is_skipped(record, field)
                   ? void()
-                  : void(object[std::string(field.name)] = write_json(record.*field.member))),
+                  : void(members.emplace_back(std::string(field.name), write_json(record.*field.member)))),
              ...);
         },
         RecordTraits<R>::fields);
