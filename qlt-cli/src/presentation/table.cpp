@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "presentation/utf8.hpp"
 #include "qlt/presentation.hpp"
@@ -39,13 +40,14 @@ std::string printable(std::string_view text) {
     return out;
 }
 
-Lines split_lines(std::string_view text) {
-    Lines lines;
+// Calls `visit` with each line of `text`, without copying.
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
     while (true) {
         const auto newline = text.find('\n');
-        lines.emplace_back(text.substr(0, newline));
+        visit(text.substr(0, newline));
         if (newline == std::string_view::npos) {
-            return lines;
+            return;
         }
         text.remove_prefix(newline + 1);
     }
@@ -122,10 +124,10 @@ private:
 
 Lines wrap_cell(std::string_view cell, std::size_t width) {
     Lines wrapped;
-    for (const std::string& line : split_lines(cell)) {
+    for_each_line(cell, [&](std::string_view line) {
         if (utf8::width(line) <= width) {
-            wrapped.push_back(line);
-            continue;
+            wrapped.emplace_back(line);
+            return;
         }
         LineFiller filler(width);
         for (const std::string_view word : words_of(line)) {
@@ -134,16 +136,23 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
         for (std::string& piece : filler.take()) {
             wrapped.push_back(std::move(piece));
         }
-    }
+    });
     return wrapped;
 }
 
-std::size_t cell_width(std::string_view cell) {
-    std::size_t widest = 0;
-    for (const std::string& line : split_lines(cell)) {
-        widest = std::max(widest, utf8::width(line));
-    }
-    return widest;
+// A cell's widest line, and whether it has more than one.
+struct Measure {
+    std::size_t width = 0;
+    bool multiline = false;
+};
+
+Measure measure(std::string_view cell) {
+    Measure measured;
+    for_each_line(cell, [&](std::string_view line) {
+        measured.multiline = line.size() != cell.size();
+        measured.width = std::max(measured.width, utf8::width(line));
+    });
+    return measured;
 }
 
 // Columns that fit in an even share keep their width; the others split what is left.
@@ -194,26 +203,58 @@ std::string rule(const std::vector<std::size_t>& widths, char left, char fill, c
     return line;
 }
 
-void append_row(Lines& out, const Row& row, const std::vector<std::size_t>& widths) {
-    std::vector<Lines> cells;
+// One cell laid out in its column: the text itself when it fits on one line, otherwise its
+// lines wrapped to the column.
+class CellLayout {
+public:
+    CellLayout(std::string_view cell, Measure measured, std::size_t width)
+        : text_(cell), text_width_(measured.width) {
+        if (measured.multiline || measured.width > width) {
+            wrapped_ = wrap_cell(cell, width);
+        }
+    }
+
+    [[nodiscard]] std::size_t height() const { return wrapped_.empty() ? 1 : wrapped_.size(); }
+
+    // The line's text and its width; past the last line, nothing.
+    [[nodiscard]] std::pair<std::string_view, std::size_t> line(std::size_t index) const {
+        if (wrapped_.empty()) {
+            return index == 0 ? std::pair{text_, text_width_} : std::pair{std::string_view(), std::size_t{0}};
+        }
+        if (index >= wrapped_.size()) {
+            return {std::string_view(), 0};
+        }
+        return {wrapped_[index], utf8::width(wrapped_[index])};
+    }
+
+private:
+    std::string_view text_;
+    std::size_t text_width_;
+    Lines wrapped_;
+};
+
+// Appends the row's lines, each followed by a line break.
+void append_row(std::string& out, const Row& row, const Measure* measured, const std::vector<std::size_t>& widths) {
+    std::vector<CellLayout> cells;
+    cells.reserve(widths.size());
     std::size_t height = 1;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        cells.push_back(wrap_cell(i < row.size() ? row[i] : std::string(), widths[i]));
-        height = std::max(height, cells.back().size());
+        cells.emplace_back(i < row.size() ? std::string_view(row[i]) : std::string_view(), measured[i], widths[i]);
+        height = std::max(height, cells.back().height());
     }
     for (std::size_t line_index = 0; line_index < height; ++line_index) {
-        std::string line(1, border.left);
+        out += border.left;
         for (std::size_t i = 0; i < widths.size(); ++i) {
             if (i > 0) {
-                line += border.vertical;
+                out += border.vertical;
             }
-            const std::string text = line_index < cells[i].size() ? cells[i][line_index] : std::string();
-            line.append(padding, ' ');
-            line += text;
-            line.append(widths[i] - std::min(widths[i], utf8::width(text)) + padding, ' ');
+            const auto [text, text_width] = cells[i].line(line_index);
+            out.append(padding, ' ');
+            out += text;
+            out.append(widths[i] - std::min(widths[i], text_width) + padding, ' ');
         }
-        line += border.right;
-        out.push_back(std::move(line));
+        out += border.right;
+        out += '\n';
     }
 }
 
@@ -237,35 +278,39 @@ std::string Table::render(std::optional<std::size_t> width) const {
     for (const Row& row : rows_) {
         columns = std::max(columns, row.size());
     }
+    // Every cell is measured once; row r's cells start at (r + 1) * columns, the header's at 0.
+    std::vector<Measure> measured((rows_.size() + 1) * columns);
     std::vector<std::size_t> widths(columns, 0);
-    const auto widen = [&widths](const Row& row) {
+    const auto widen = [&](const Row& row, Measure* cells) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            widths[i] = std::max(widths[i], cell_width(row[i]));
+            cells[i] = measure(row[i]);
+            widths[i] = std::max(widths[i], cells[i].width);
         }
     };
-    widen(header_);
-    std::for_each(rows_.begin(), rows_.end(), widen);
+    widen(header_, measured.data());
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        widen(rows_[r], measured.data() + (r + 1) * columns);
+    }
     if (width) {
         widths = fit_widths(widths, *width);
     }
 
-    Lines lines;
-    lines.push_back(rule(widths, border.top_left, border.top, border.top_cross, border.top_right));
-    append_row(lines, header_, widths);
-    lines.push_back(rule(widths, border.header_left, border.header_line, border.header_cross, border.header_right));
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (i > 0) {
-            lines.push_back(rule(widths, border.row_left, border.horizontal, border.cross, border.row_right));
-        }
-        append_row(lines, rows_[i], widths);
-    }
-    lines.push_back(rule(widths, border.bottom_left, border.bottom, border.bottom_cross, border.bottom_right));
-
+    const std::string between_rows = rule(widths, border.row_left, border.horizontal, border.cross, border.row_right);
     std::string rendered;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        rendered += i > 0 ? "\n" : "";
-        rendered += lines[i];
+    rendered.reserve((between_rows.size() + 1) * (2 * rows_.size() + 4));
+    rendered += rule(widths, border.top_left, border.top, border.top_cross, border.top_right);
+    rendered += '\n';
+    append_row(rendered, header_, measured.data(), widths);
+    rendered += rule(widths, border.header_left, border.header_line, border.header_cross, border.header_right);
+    rendered += '\n';
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (r > 0) {
+            rendered += between_rows;
+            rendered += '\n';
+        }
+        append_row(rendered, rows_[r], measured.data() + (r + 1) * columns, widths);
     }
+    rendered += rule(widths, border.bottom_left, border.bottom, border.bottom_cross, border.bottom_right);
     return rendered;
 }
 
