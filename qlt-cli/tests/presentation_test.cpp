@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "qlt/io.hpp"
 #include "qlt/presentation.hpp"
@@ -161,6 +165,31 @@ TEST(PrettyJson, TwoSpaceIndentInsertionOrderAndUnescapedUtf8) {
 
 TEST(PrettyJson, BytesThatAreNotUtf8DoNotFailTheOutput) {
     EXPECT_EQ(pretty_json(std::string("a\xff" "b")), "\"a\xEF\xBF\xBD" "b\"");
+}
+
+TEST(PrettyJson, WritesExactlyWhatTheJsonLibraryWrites) {
+    using Json = nlohmann::ordered_json;
+    std::string controls;
+    for (int c = 0; c < 0x20; ++c) {
+        controls += static_cast<char>(c);
+    }
+    const std::vector<std::string> texts = {
+        "", "plain", controls, "\x7f quote \" backslash \\ slash /", "é 漢 😀 \u2028 \u202e",
+        "lone \x80 continuation", "cut \xE2\x82", "overlong \xC0\xAF", "surrogate \xED\xA0\x80",
+        "beyond \xF4\x90\x80\x80", "mixed \xFF\n\x01", "\xF0\x9F\x98",
+    };
+    Json values = Json::array();
+    for (const auto& text : texts) {
+        values.push_back(text);
+        values.push_back(Json{{text, Json::array({text, Json::object(), Json::array()})}});
+    }
+    values.push_back(Json::array({0, -1, std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+                                  1.5, -0.0, 1e300, true, false, nullptr}));
+    values.push_back(Json{{"nested", {{"deeper", {{"deepest", Json::array({Json::array({1})})}}}}}});
+    for (const Json& value : values) {
+        EXPECT_EQ(pretty_json(value), value.dump(2, ' ', false, Json::error_handler_t::replace)) << value.dump(-1, ' ', true, Json::error_handler_t::replace);
+    }
+    EXPECT_EQ(pretty_json(values), values.dump(2, ' ', false, Json::error_handler_t::replace));
 }
 
 TEST(PrintJson, EndsWithExactlyOneNewline) {

@@ -1,15 +1,130 @@
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <iterator>
 #include <ostream>
+#include <string_view>
 
 #include "qlt/io.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
+#include "quillet_client/text.hpp"
 
 namespace qlt::presentation {
 
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The library's own writing of one value, on one line; bytes that are not UTF-8 become U+FFFD.
+std::string library_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The bytes a JSON string cannot copy as they are: controls, quote, backslash, and the bytes
+// of characters beyond ASCII, which are copied only once the text is known to be UTF-8.
+constexpr std::array<bool, 256> attention = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+    }
+    return table;
+}();
+
+// A JSON string as the library writes it (UTF-8 kept, controls escaped), without its
+// byte-by-byte decoding: runs that need no escape are copied whole.
+void append_string(std::string& out, const std::string& text) {
+    const std::size_t start = out.size();
+    bool checked_utf8 = false;
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (!attention[c]) {
+            continue;
+        }
+        if (c >= 0x80) {
+            if (!checked_utf8 && !quillet_client::text::is_valid_utf8(text)) {
+                out.resize(start);
+                out += library_text(Json(text));
+                return;
+            }
+            checked_utf8 = true;
+            continue;
+        }
+        out.append(text, run, at - run);
+        run = at + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: fmt::format_to(std::back_inserter(out), "\\u{:04x}", c); break;
+        }
+    }
+    out.append(text, run);
+    out += '"';
+}
+
+void append_indent(std::string& out, std::size_t depth) { out.append(2 * depth, ' '); }
+
+// The library's layout with an indent of two: one member or element a line, "{}" and "[]"
+// when empty.
+void append_value(std::string& out, const Json& value, std::size_t depth) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            if (value.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{\n";
+            bool first = true;
+            for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+                out += first ? "" : ",\n";
+                first = false;
+                append_indent(out, depth + 1);
+                append_string(out, key);
+                out += ": ";
+                append_value(out, member, depth + 1);
+            }
+            out += '\n';
+            append_indent(out, depth);
+            out += '}';
+            return;
+        }
+        case Json::value_t::array: {
+            if (value.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[\n";
+            bool first = true;
+            for (const Json& element : value) {
+                out += first ? "" : ",\n";
+                first = false;
+                append_indent(out, depth + 1);
+                append_value(out, element, depth + 1);
+            }
+            out += '\n';
+            append_indent(out, depth);
+            out += ']';
+            return;
+        }
+        case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); return;
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::null: out += "null"; return;
+        default: out += library_text(value); return;
+    }
+}
+
+}  // namespace
+
 std::string pretty_json(const nlohmann::ordered_json& value) {
-    return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string out;
+    append_value(out, value, 0);
+    return out;
 }
 
 void print_table(Io& io, const Table& table) { io.out() << table.render(io.table_width()) << '\n'; }
