@@ -9,10 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace quillet_client::json_record {
 
@@ -98,6 +100,30 @@ private:
 };
 
 using RootReader = FunctionRef<void(JsonInput& root)>;
+
+// Values read one by one gather in a buffer each thread keeps, so that the container they
+// end in is allocated once, at its size, rather than grown. A list read inside another of
+// the same type stacks its values above the outer one's.
+template <class T>
+class Gathered {
+public:
+    Gathered() : base_(pending().size()) {}
+    ~Gathered() { pending().erase(pending().begin() + static_cast<std::ptrdiff_t>(base_), pending().end()); }
+    Gathered(const Gathered&) = delete;
+    Gathered& operator=(const Gathered&) = delete;
+
+    void push(T&& value) { pending().push_back(std::move(value)); }
+
+    [[nodiscard]] std::span<T> values() { return std::span<T>(pending()).subspan(base_); }
+
+private:
+    static std::vector<T>& pending() {
+        thread_local std::vector<T> values;
+        return values;
+    }
+
+    std::size_t base_;
+};
 
 // Parses `text` as exactly one JSON value and hands it to `read`. Syntax errors, trailing
 // characters and an empty text throw DecodeError with the line and column. `read` may be

@@ -35,6 +35,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -170,8 +171,14 @@ void read_into(JsonInput& input, std::vector<T>& out) {
     if (input.kind() != Kind::array) {
         fail_type(input, "a sequence");
     }
-    out.clear();
-    input.read_elements([&](JsonInput& element) { read_into(element, out.emplace_back()); });
+    Gathered<T> gathered;
+    input.read_elements([&](JsonInput& element) {
+        T value{};
+        read_into(element, value);
+        gathered.push(std::move(value));
+    });
+    const auto values = gathered.values();
+    out.assign(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
 }
 
 template <class T>

@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace quillet_client::json_record {
 
@@ -13,6 +17,41 @@ namespace {
         return fmt::format("floating point `{}`", number.text);
     }
     return fmt::format("integer `{}`", number.text);
+}
+
+using Json = nlohmann::ordered_json;
+
+void read_array(JsonInput& input, Json& out) {
+    Gathered<Json> gathered;
+    input.read_elements([&](JsonInput& element) {
+        Json value;
+        read_into(element, value);
+        gathered.push(std::move(value));
+    });
+    const auto values = gathered.values();
+    out = Json::array_t(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+}
+
+void read_object(JsonInput& input, Json& out) {
+    Gathered<std::pair<std::string, Json>> gathered;
+    input.read_members([&](std::string_view key, JsonInput& value) {
+        std::pair<std::string, Json> member(key, Json());
+        read_into(value, member.second);
+        gathered.push(std::move(member));
+    });
+    out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    members.reserve(gathered.values().size());
+    for (auto& [key, value] : gathered.values()) {
+        // A repeated key keeps its first place and takes the last value.
+        const auto same = std::find_if(members.begin(), members.end(),
+                                       [&key = key](const auto& member) { return member.first == key; });
+        if (same == members.end()) {
+            members.emplace_back(std::move(key), std::move(value));
+        } else {
+            same->second = std::move(value);
+        }
+    }
 }
 
 }  // namespace
@@ -127,14 +166,10 @@ void read_into(JsonInput& input, nlohmann::ordered_json& out) {
         out = input.read_string();
         return;
     case Kind::array:
-        out = nlohmann::ordered_json::array();
-        input.read_elements([&](JsonInput& element) { read_into(element, out.emplace_back()); });
+        read_array(input, out);
         return;
     case Kind::object:
-        out = nlohmann::ordered_json::object();
-        input.read_members([&](std::string_view key, JsonInput& value) {
-            read_into(value, out[std::string(key)]);
-        });
+        read_object(input, out);
         return;
     }
 }

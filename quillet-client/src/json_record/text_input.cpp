@@ -226,10 +226,8 @@ public:
         check_container(node_.get_object().get(object));
         for (auto member : object) {
             od::field field;
-            check(std::move(member).get(field), context_.current_offset(start_));
-            std::string_view key;
-            check(field.unescaped_key().get(key), context_.current_offset(start_),
-                  "invalid string");
+            check_here(std::move(member).get(field));
+            const std::string_view key = key_of(field);
             od::value value = field.value();
             TextInput<od::value> child(context_, value, offset_of_token(value), depth() + 1);
             sink(key, child);
@@ -242,7 +240,7 @@ public:
         check_container(node_.get_array().get(array));
         for (auto element : array) {
             od::value value;
-            check(std::move(element).get(value), context_.current_offset(start_));
+            check_here(std::move(element).get(value));
             TextInput<od::value> child(context_, value, offset_of_token(value), depth() + 1);
             sink(child);
         }
@@ -251,6 +249,22 @@ public:
 private:
     [[nodiscard]] DecodeError error(const std::string& message) const override {
         return error_at(context_.text, start_, message);
+    }
+
+    // A key without escapes is used where it stands in the text; only others are unescaped.
+    [[nodiscard]] std::string_view key_of(od::field& field) {
+        const char* const start = field.key().raw();
+        for (const char* at = start;; ++at) {
+            if (*at == '"') {
+                return {start, static_cast<std::size_t>(at - start)};
+            }
+            if (*at == '\\') {
+                break;
+            }
+        }
+        std::string_view key;
+        check_here(field.unescaped_key().get(key), "invalid string");
+        return key;
     }
 
     [[nodiscard]] std::size_t offset_of_token(od::value& value) const {
@@ -279,6 +293,13 @@ private:
             throw RootUnbalanced{};
         }
         check(error, start_);
+    }
+
+    // A failure positioned where simdjson stopped.
+    void check_here(simdjson::error_code error, std::string_view meaning = {}) {
+        if (error != simdjson::SUCCESS) {
+            check(error, context_.current_offset(start_), meaning);
+        }
     }
 
     // `meaning` names the failure better than simdjson's words, where the call knows it.
@@ -322,12 +343,66 @@ void read_document(std::string_view original, RootReader read);
     fail_at(text, skip_whitespace(text, *end), "trailing characters");
 }
 
+// The parser and the padded copy of the text, kept by each thread from one reply to the
+// next so that the pages of a collection reuse their buffers. A read that starts while
+// another is under way (the second read of a prefix) gets buffers of its own; buffers grown
+// past `kept_capacity` by a large reply are given back when it has been read.
+class ParseBuffers {
+public:
+    ParseBuffers() : shared_(!in_use_) {
+        if (shared_) {
+            in_use_ = true;
+        }
+    }
+    ~ParseBuffers() {
+        if (!shared_) {
+            return;
+        }
+        in_use_ = false;
+        if (kept_.text.capacity() > kept_capacity) {
+            kept_.parser = od::parser();
+            std::string().swap(kept_.text);
+        }
+    }
+    ParseBuffers(const ParseBuffers&) = delete;
+    ParseBuffers& operator=(const ParseBuffers&) = delete;
+
+    // The text copied into the padded buffer; simdjson may read a little beyond its end.
+    [[nodiscard]] std::string_view copy(std::string_view original) {
+        std::string& text = buffers().text;
+        text.assign(original);
+        text.append(simdjson::SIMDJSON_PADDING, '\0');
+        return {text.data(), original.size()};
+    }
+
+    [[nodiscard]] simdjson::simdjson_result<od::document> iterate(std::string_view copied) {
+        return buffers().parser.iterate(copied.data(), copied.size(), buffers().text.size());
+    }
+
+private:
+    static constexpr std::size_t kept_capacity = std::size_t{4} << 20;
+
+    struct Buffers {
+        od::parser parser;
+        std::string text;
+    };
+
+    Buffers& buffers() { return shared_ ? kept_ : own_; }
+
+    static thread_local Buffers kept_;
+    static thread_local bool in_use_;
+    bool shared_;
+    Buffers own_;
+};
+
+thread_local ParseBuffers::Buffers ParseBuffers::kept_;
+thread_local bool ParseBuffers::in_use_ = false;
+
 void read_document(std::string_view original, RootReader read) {
-    const simdjson::padded_string padded(original);
-    const std::string_view text(padded.data(), padded.size());
-    od::parser parser;
+    ParseBuffers buffers;
+    const std::string_view text = buffers.copy(original);
     od::document document;
-    const auto error = parser.iterate(padded).get(document);
+    const auto error = buffers.iterate(text).get(document);
     if (error == simdjson::EMPTY) {
         fail_eof(text);
     }
