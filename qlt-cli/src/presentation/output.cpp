@@ -70,48 +70,43 @@ void append_string(std::string& out, const std::string& text) {
 
 void append_indent(std::string& out, std::size_t depth) { out.append(2 * depth, ' '); }
 
+void append_value(std::string& out, const Json& value, std::size_t depth);
+
 // The library's layout with an indent of two: one member or element a line, "{}" and "[]"
-// when empty.
+// when empty. `append_item` writes one member or element after its indent.
+template <class Items, class AppendItem>
+void append_container(std::string& out, const Items& items, std::string_view brackets, std::size_t depth,
+                      AppendItem&& append_item) {
+    out += brackets[0];
+    if (items.empty()) {
+        out += brackets[1];
+        return;
+    }
+    bool first = true;
+    for (const auto& item : items) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        append_indent(out, depth + 1);
+        append_item(item);
+    }
+    out += '\n';
+    append_indent(out, depth);
+    out += brackets[1];
+}
+
 void append_value(std::string& out, const Json& value, std::size_t depth) {
     switch (value.type()) {
-        case Json::value_t::object: {
-            if (value.empty()) {
-                out += "{}";
-                return;
-            }
-            out += "{\n";
-            bool first = true;
-            for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
-                out += first ? "" : ",\n";
-                first = false;
-                append_indent(out, depth + 1);
-                append_string(out, key);
+        case Json::value_t::object:
+            append_container(out, value.get_ref<const Json::object_t&>(), "{}", depth, [&](const auto& member) {
+                append_string(out, member.first);
                 out += ": ";
-                append_value(out, member, depth + 1);
-            }
-            out += '\n';
-            append_indent(out, depth);
-            out += '}';
+                append_value(out, member.second, depth + 1);
+            });
             return;
-        }
-        case Json::value_t::array: {
-            if (value.empty()) {
-                out += "[]";
-                return;
-            }
-            out += "[\n";
-            bool first = true;
-            for (const Json& element : value) {
-                out += first ? "" : ",\n";
-                first = false;
-                append_indent(out, depth + 1);
-                append_value(out, element, depth + 1);
-            }
-            out += '\n';
-            append_indent(out, depth);
-            out += ']';
+        case Json::value_t::array:
+            append_container(out, value.get_ref<const Json::array_t&>(), "[]", depth,
+                             [&](const Json& element) { append_value(out, element, depth + 1); });
             return;
-        }
         case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); return;
         case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
         case Json::value_t::null: out += "null"; return;
