@@ -7,7 +7,9 @@
 #include <thread>
 #include <utility>
 
+#include "quillet_client/error.hpp"
 #include "quillet_client/log.hpp"
+#include "quillet_client/text.hpp"
 #include "quillet_client/token.hpp"
 #include "quillet_client/url.hpp"
 #include "quillet_client/utf8_lossy.hpp"
@@ -141,7 +143,7 @@ http::Response Client::get_attempts(const http::Request& get) const {
     throw_client_error(*last_error);
 }
 
-std::string Client::send_once(const http::Request& request) const {
+http::Response Client::send_once(const http::Request& request) const {
     http::Response response;
     try {
         response = session_.send(request);
@@ -154,15 +156,37 @@ std::string Client::send_once(const http::Request& request) const {
     if (response.body_error) {
         throw_client_error(ClientError::transport_error(request.url, response.body_error));
     }
-    return std::move(response.body);
+    return response;
+}
+
+void Client::send_ignoring_reply(const http::Request& request) const {
+    const http::Response response = send_once(request);
+    if (response_is_html(usable_content_type(response), response.body)) {
+        const Error page("a web page came back instead of the tracker's reply");
+        throw_client_error(ClientError::decode_error(request.url, std::make_exception_ptr(page)));
+    }
 }
 
 void Client::post_ignore(std::string_view path, const nlohmann::ordered_json& body) const {
-    static_cast<void>(send_once(json_post(url_for(path), body)));
+    send_ignoring_reply(json_post(url_for(path), body));
 }
 
 void Client::delete_ignore(std::string_view path) const {
-    static_cast<void>(send_once(request(http::Method::delete_, url_for(path), "application/json", Transfer::json)));
+    send_ignoring_reply(request(http::Method::delete_, url_for(path), "application/json", Transfer::json));
+}
+
+bool response_is_html(const std::optional<std::string>& content_type, std::string_view body) {
+    const auto lower_ascii = [](std::string_view text) {
+        std::string lowered(text);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        return lowered;
+    };
+    if (content_type) {
+        return lower_ascii(text::trim_white_space(*content_type)).starts_with("text/html");
+    }
+    const std::string start = lower_ascii(text::trim_white_space(utf8_lossy(body.substr(0, page_sniff_length))));
+    return start.starts_with("<!doctype html") || start.starts_with("<html");
 }
 
 DownloadedFile Client::download(std::string_view url, const http::BodySink& sink) const {

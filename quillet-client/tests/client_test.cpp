@@ -225,6 +225,24 @@ TEST_F(ClientTest, IgnoringCallsAcceptAnySuccessBodyWhileDecodingOnesNeedJson) {
     EXPECT_EQ(tracker.requests("DELETE", "/api/issues/A-1").size(), 1U);
 }
 
+// A sign-in or proxy page in place of the tracker's reply: the change was never made.
+TEST_F(ClientTest, IgnoringCallsFailOnAWebPage) {
+    Reply page = Reply::text(200, "<html><body>Sign in</body></html>");
+    page.content_type = "text/html; charset=utf-8";
+    tracker.answer("POST", "/api/commands", page);
+    tracker.answer("DELETE", "/api/issues/A-1", page);
+    Client tracker_client = client();
+
+    const ClientError posted =
+        client_error_of([&] { tracker_client.post_ignore("/api/commands", nlohmann::ordered_json::object()); });
+    const ClientError deleted = client_error_of([&] { tracker_client.delete_ignore("/api/issues/A-1"); });
+
+    for (const ClientError& error : {posted, deleted}) {
+        EXPECT_EQ(error.kind(), ClientError::Kind::decode);
+        EXPECT_THAT(std::string(error.what()), HasSubstr("a web page came back instead of the tracker's reply"));
+    }
+}
+
 TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
     Reply slow = Reply::json("{}");
     slow.delay = std::chrono::seconds(30);
@@ -237,6 +255,33 @@ TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
 
     EXPECT_EQ(error.kind(), ClientError::Kind::transport);
     EXPECT_EQ(tracker.requests().size(), 3U);
+}
+
+// A body that stops halfway: a JSON reply is bounded as a whole, a file by the longest stretch
+// without progress (whole seconds; libcurl averages the speed over some seconds, so this one
+// ends about six seconds in), and neither is fetched again once some of it arrived.
+TEST_F(ClientTest, AReplyThatStallsMidBodyFailsAsTransportAtItsLimit) {
+    Reply stalled = Reply::json(R"({"name":"a body long enough to stop halfway"})");
+    stalled.stall_mid_body = std::chrono::seconds(30);
+    tracker.answer("GET", "/api/stalled", stalled);
+    ClientOptions options;
+    options.request_limit = milliseconds(100);
+    options.stall_limit = milliseconds(1000);
+    Client tracker_client = client(tracker.url(), options);
+
+    const ClientError json = client_error_of(
+        [&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/stalled")); });
+    const std::size_t json_attempts = tracker.requests().size();
+    std::string received;
+    const ClientError file = client_error_of([&] {
+        static_cast<void>(tracker_client.download("/api/stalled", [&](std::string_view chunk) { received += chunk; }));
+    });
+
+    EXPECT_EQ(json.kind(), ClientError::Kind::transport);
+    EXPECT_EQ(json_attempts, 1U);
+    EXPECT_EQ(file.kind(), ClientError::Kind::transport);
+    EXPECT_EQ(tracker.requests().size(), json_attempts + 1);
+    EXPECT_EQ(received, stalled.body.substr(0, stalled.body.size() / 2));
 }
 
 TEST_F(ClientTest, ManyRequestsShareOneConnection) {

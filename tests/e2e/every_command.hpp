@@ -132,11 +132,21 @@ protected:
 
     // The line of this test with `extra` arguments; the configuration file is written afresh.
     [[nodiscard]] RunResult run(const std::vector<std::string>& extra, Environment env = {}) const {
+        return run_qlt(arguments(extra, tracker.url()), options(std::move(env)));
+    }
+
+    // The arguments of `run`, after writing its configuration file; "{url}" becomes `url`.
+    [[nodiscard]] std::vector<std::string> arguments(const std::vector<std::string>& extra, std::string_view url) const {
         std::ofstream(config_file(), std::ios::trunc)
             << "url: \"" << tracker.url() << "\"\ntoken: \"" << token << "\"\nboard: B1\n";
-        auto args = with_url(GetParam().args, tracker.url());
+        auto args = with_url(GetParam().args, url);
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.begin(), {"--config", config_file().string()});
+        return args;
+    }
+
+    // The options of `run`: the home's environment with `env` added, the line's standard input.
+    [[nodiscard]] RunOptions options(Environment env = {}) const {
         RunOptions options;
         options.env = home.env();
         options.env["NO_COLOR"] = "1";
@@ -144,7 +154,7 @@ protected:
         options.stdin_text = GetParam().stdin_text;
         options.working_directory = work_dir();
         options.time_limit = std::chrono::seconds(30);
-        return run_qlt(args, options);
+        return options;
     }
 
     TempHome home;

@@ -42,10 +42,11 @@ int port_of(const sockaddr_storage& address) {
     return -1;
 }
 
-// Shuts down this process's server-side sockets on `server_port` (only the one whose peer is
-// `client_port`, when given). cpp-httplib does not hand out its sockets, so they are found by
+// Calls `act` on this process's server-side sockets on `server_port` (only the one whose peer
+// is `client_port`, when given). cpp-httplib does not hand out its sockets, so they are found by
 // their addresses.
-void shut_down_connections(int server_port, std::optional<int> client_port) {
+template <class Act>
+void for_each_connection(int server_port, std::optional<int> client_port, Act act) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         const int fd = std::stoi(entry.path().filename().string());
         sockaddr_storage local{};
@@ -57,9 +58,21 @@ void shut_down_connections(int server_port, std::optional<int> client_port) {
             continue;
         }
         if (port_of(local) == server_port && (!client_port || port_of(peer) == *client_port)) {
-            shutdown(fd, SHUT_RDWR);
+            act(fd);
         }
     }
+}
+
+void shut_down_connections(int server_port, std::optional<int> client_port) {
+    for_each_connection(server_port, client_port, [](int fd) { shutdown(fd, SHUT_RDWR); });
+}
+
+// The connection's close, which follows, then sends a reset instead of an orderly end.
+void reset_on_close(int server_port, int client_port) {
+    for_each_connection(server_port, client_port, [](int fd) {
+        const linger abort{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    });
 }
 
 constexpr std::array<std::string_view, 4> pseudo_headers{"remote_addr", "remote_port", "local_addr", "local_port"};
@@ -227,6 +240,7 @@ struct FakeTracker::State {
     Responder default_responder = [](const RecordedRequest&) {
         return Reply::json(R"({"error":"Not Found","error_description":"Entity not found"})", 404);
     };
+    ReplyFilter filter;
     std::vector<RecordedRequest> log;
 
     Reply next_reply(const RecordedRequest& request) {
@@ -256,16 +270,49 @@ struct FakeTracker::State {
         return responder(request);
     }
 
+    ReplyFilter current_filter() {
+        const std::lock_guard lock(mutex);
+        return filter;
+    }
+
     // False when the tracker is being stopped during the wait.
     bool wait(std::chrono::milliseconds delay) {
         std::unique_lock lock(mutex);
         return !stopping_changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    // Half the body, then the reply's fault: a close, a reset, or a stall before the rest.
+    // A provider that fails makes cpp-httplib close the connection.
+    void send_in_halves(const Reply& reply, int client_port, httplib::Response& response) {
+        const std::size_t half = reply.body.size() / 2;
+        auto send = [this, reply, half, client_port](httplib::DataSink& sink) {
+            sink.write(reply.body.data(), half);
+            if (reply.stall_mid_body.count() == 0 || !wait(reply.stall_mid_body)) {
+                if (reply.reset_mid_body) reset_on_close(port, client_port);
+                return false;
+            }
+            sink.write(reply.body.data() + half, reply.body.size() - half);
+            return true;
+        };
+        if (reply.chunked) {
+            response.set_chunked_content_provider(reply.content_type, [send](std::size_t, httplib::DataSink& sink) {
+                if (!send(sink)) return false;
+                sink.done();
+                return true;
+            });
+        } else {
+            response.set_content_provider(reply.body.size(), reply.content_type,
+                                          [send](std::size_t, std::size_t, httplib::DataSink& sink) { return send(sink); });
+        }
+    }
+
     void handle(const httplib::Request& request, httplib::Response& response) {
         const RecordedRequest recorded = record(request);
         Reply reply = next_reply(recorded);
         page_reply(request, reply);
+        if (const ReplyFilter filter = current_filter()) {
+            reply = filter(recorded, std::move(reply));
+        }
         if (reply.delay.count() > 0 && !wait(reply.delay)) {
             reply.drop_connection = true;
         }
@@ -277,13 +324,8 @@ struct FakeTracker::State {
         for (const auto& [name, value] : reply.headers) {
             response.set_header(name, value);
         }
-        if (reply.cut_body_short) {
-            const std::string half = reply.body.substr(0, reply.body.size() / 2);
-            response.set_content_provider(reply.body.size(), reply.content_type,
-                                          [half](std::size_t, std::size_t, httplib::DataSink& sink) {
-                                              sink.write(half.data(), half.size());
-                                              return false;
-                                          });
+        if (reply.cut_body_short || reply.reset_mid_body || reply.stall_mid_body.count() > 0) {
+            send_in_halves(reply, request.remote_port, response);
             return;
         }
         if (reply.chunked) {
@@ -365,6 +407,11 @@ void FakeTracker::set_default(Reply reply) {
 void FakeTracker::set_default(Responder responder) {
     const std::lock_guard lock(state_->mutex);
     state_->default_responder = std::move(responder);
+}
+
+void FakeTracker::set_filter(ReplyFilter filter) {
+    const std::lock_guard lock(state_->mutex);
+    state_->filter = std::move(filter);
 }
 
 std::vector<RecordedRequest> FakeTracker::requests() const {

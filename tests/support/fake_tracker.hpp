@@ -28,6 +28,8 @@ struct Reply {
     std::chrono::milliseconds delay{0};  // wait before answering
     bool drop_connection = false;        // close the connection without any reply
     bool cut_body_short = false;         // send the headers and half the body, then close
+    bool reset_mid_body = false;         // send the headers and half the body, then reset the connection
+    std::chrono::milliseconds stall_mid_body{0};  // pause after half the body, then send the rest
     bool chunked = false;                // no Content-Length: the body comes in chunks
     Paging paging = Paging::tracker;
 
@@ -59,6 +61,8 @@ struct RecordedRequest {
 };
 
 using Responder = std::function<Reply(const RecordedRequest&)>;
+// Turns the reply a request was given into the one sent.
+using ReplyFilter = std::function<Reply(const RecordedRequest&, Reply)>;
 
 // An HTTP server on 127.0.0.1 with an ephemeral port, answering as each test scripts it.
 // Routes are (method, path without query). A request takes the next queued reply of its route;
@@ -85,6 +89,8 @@ public:
     void answer(std::string method, std::string path, Responder responder);
     void set_default(Reply reply);
     void set_default(Responder responder);
+    // Every reply, scripted or default and already paged, passes `filter` before it is sent.
+    void set_filter(ReplyFilter filter);
 
     [[nodiscard]] std::vector<RecordedRequest> requests() const;
     // Requests of one route, in arrival order.

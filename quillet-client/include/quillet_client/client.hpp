@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -33,6 +34,13 @@ struct DownloadedFile {
 };
 
 using MultipartForm = std::vector<http::FilePart>;
+
+// How much of a body's start tells a web page without a content type.
+inline constexpr std::size_t page_sniff_length = 64;
+
+// Whether a reply is a web page: by its content type when it has one, else by how the first
+// `page_sniff_length` bytes of its body begin.
+[[nodiscard]] bool response_is_html(const std::optional<std::string>& content_type, std::string_view body);
 
 // What a reply is for: JSON replies are bounded as a whole; files only by connecting and by
 // stalls, so a large one can take as long as it keeps moving.
@@ -77,17 +85,18 @@ public:
     template <class T>
     [[nodiscard]] T post_json(std::string_view path, const nlohmann::ordered_json& body) const {
         const std::string url = url_for(path);
-        return decode_reply<T>(url, send_once(json_post(url, body)));
+        return decode_reply<T>(url, send_once(json_post(url, body)).body);
     }
 
     // Sent once; each part's content is read as it goes out.
     template <class T>
     [[nodiscard]] T post_multipart_json(std::string_view path, MultipartForm form) const {
         const std::string url = url_for(path);
-        return decode_reply<T>(url, send_once(multipart_post(url, std::move(form))));
+        return decode_reply<T>(url, send_once(multipart_post(url, std::move(form))).body);
     }
 
-    // Success on any 2xx reply, whatever its body.
+    // Success on any 2xx reply whose body is not a web page (a proxy's or a sign-in page means
+    // the tracker never saw the request): that fails as a decode error.
     void post_ignore(std::string_view path, const nlohmann::ordered_json& body) const;
     void delete_ignore(std::string_view path) const;
 
@@ -105,8 +114,9 @@ private:
     [[nodiscard]] http::Request multipart_post(std::string url, MultipartForm form) const;
     // The attempts of a retried GET; a success's headers and, without a sink, its body.
     [[nodiscard]] http::Response get_attempts(const http::Request& get) const;
-    // Sends once; returns the body of a 2xx reply.
-    [[nodiscard]] std::string send_once(const http::Request& request) const;
+    // Sends once; returns a 2xx reply read whole.
+    [[nodiscard]] http::Response send_once(const http::Request& request) const;
+    void send_ignoring_reply(const http::Request& request) const;
 
     template <class T>
     [[nodiscard]] static T decode_reply(const std::string& url, std::string_view bytes) {

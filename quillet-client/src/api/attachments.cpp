@@ -14,14 +14,12 @@
 #include "quillet_client/api/paging.hpp"
 #include "quillet_client/models/issue_detail.hpp"
 #include "quillet_client/text.hpp"
-#include "quillet_client/utf8_lossy.hpp"
 
 namespace quillet_client::api {
 
 namespace {
 
 constexpr std::string_view attachment_fields = "id,name,url,size,mimeType,created,author(login,fullName)";
-constexpr std::size_t page_sniff_length = 64;
 
 [[noreturn]] void read_failed(const std::filesystem::path& path, int error) {
     raise(ApiError::invalid(fmt::format("read {}: {}", path.string(), std::strerror(error))));
@@ -96,13 +94,6 @@ private:
     std::uint64_t given_ = 0;
 };
 
-std::string lower_ascii(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return lowered;
-}
-
 }  // namespace
 
 std::vector<Attachment> list_attachments(const Client& client, std::string_view issue_id) {
@@ -146,14 +137,6 @@ void delete_attachment(const Client& client, std::string_view issue_id, std::str
         client.delete_ignore(
             fmt::format("/api/issues/{}/attachments/{}", encode_component(issue_id), encode_component(attachment_id)));
     });
-}
-
-bool response_is_html(const std::optional<std::string>& content_type, std::string_view body) {
-    if (content_type) {
-        return lower_ascii(text::trim_white_space(*content_type)).starts_with("text/html");
-    }
-    const std::string start = lower_ascii(text::trim_white_space(utf8_lossy(body.substr(0, page_sniff_length))));
-    return start.starts_with("<!doctype html") || start.starts_with("<html");
 }
 
 }  // namespace quillet_client::api

@@ -53,7 +53,7 @@ TEST(ResponseIsHtml, ByContentTypeElseByTheFirst64Bytes) {
         {std::nullopt, "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(api::response_is_html(c.content_type, c.body), c.html)
+        EXPECT_EQ(response_is_html(c.content_type, c.body), c.html)
             << c.content_type.value_or("(none)") << " / " << c.body;
     }
 }

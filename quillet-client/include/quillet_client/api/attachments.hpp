@@ -34,8 +34,4 @@ using models::Attachment;
 
 void delete_attachment(const Client& client, std::string_view issue_id, std::string_view attachment_id);
 
-// Whether a reply is a web page: by its content type when it has one, else by how the first
-// 64 bytes of its body begin.
-[[nodiscard]] bool response_is_html(const std::optional<std::string>& content_type, std::string_view body);
-
 }  // namespace quillet_client::api
