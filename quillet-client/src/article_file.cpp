@@ -343,7 +343,7 @@ std::string write(const ArticleFrontmatter& frontmatter, std::string_view body) 
 
 ArticleFileText read(std::string_view text) {
     const auto [block, body] = split(text);
-    auto frontmatter = with_context("parse YAML frontmatter", [&] { return parse_block(block); });
+    auto frontmatter = with_context("parse YAML frontmatter", [block = block] { return parse_block(block); });
     return {std::move(frontmatter), std::string(body)};
 }
 

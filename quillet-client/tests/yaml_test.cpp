@@ -135,7 +135,7 @@ TEST(YamlEvents, RefuseQuotedScalarsLeftOpen) {
         {"url: 'open", "yaml-cpp"},
     };
     for (const auto& [text, message] : cases) {
-        EXPECT_THAT(failure_chain([&] { (void)read_events(text); }), ElementsAre(HasSubstr(message))) << text;
+        EXPECT_THAT(failure_chain([&text = text] { (void)read_events(text); }), ElementsAre(HasSubstr(message))) << text;
     }
     // Closed ones, with escaped quotes and over several lines, are fine.
     const auto events = read_events("a: \"x\\\"y\"\nb: 'it''s'\nc: \"two\n  lines\"\n");

@@ -50,7 +50,7 @@ TEST(YamlMapping, RejectsWhatIsNotOneFlatMapping) {
         {"url: 'open\ntoken: t\n", "unterminated quoted scalar"},
     };
     for (const auto& [text, message] : cases) {
-        const auto chain = failure_chain([&] { (void)read_mapping(text, "struct Test", {"url"}); });
+        const auto chain = failure_chain([&text = text] { (void)read_mapping(text, "struct Test", {"url"}); });
         ASSERT_EQ(chain.size(), 1U) << text;
         EXPECT_THAT(chain[0], HasSubstr(message)) << text;
     }

@@ -28,7 +28,7 @@ TEST(InstanceNameRule, RejectsWithTheFirstBrokenRule) {
         {"caf\xC3\xA9", "instance name contains invalid character '\xC3\xA9': only lowercase letters, digits, and '-' allowed"},
     };
     for (const auto& [name, message] : cases) {
-        EXPECT_THAT(failure_chain([&] { validate_instance_name(name); }), ElementsAre(message)) << name;
+        EXPECT_THAT(failure_chain([&name = name] { validate_instance_name(name); }), ElementsAre(message)) << name;
     }
 }
 
@@ -56,7 +56,7 @@ TEST(DeriveInstanceFromUrl, ExplainsWhyNoNameCanBeDerived) {
          {"subdomain 1st is not a valid instance name", "instance name must start with a lowercase letter: '1st'"}},
     };
     for (const auto& [url, chain] : cases) {
-        EXPECT_EQ(failure_chain([&] { (void)derive_instance_from_url(url); }), chain) << url;
+        EXPECT_EQ(failure_chain([&url = url] { (void)derive_instance_from_url(url); }), chain) << url;
     }
     const auto no_scheme = failure_chain([] { (void)derive_instance_from_url("acme.youtrack.cloud"); });
     ASSERT_EQ(no_scheme.size(), 2U);

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "process_runner.hpp"
 #include "temp_home.hpp"
@@ -52,6 +54,22 @@ TEST(ProcessRunner, EnvironmentHoldsOnlyPathAndWhatTheTestSets) {
     EXPECT_THAT(result.out, HasSubstr("XDG_CONFIG_HOME=" + home.config_home().string() + "\n"));
     EXPECT_THAT(result.out, HasSubstr("PATH="));
     EXPECT_THAT(result.out, Not(HasSubstr("QUILLET")));
+}
+
+// A sanitizer build's child writes its reports where the run collects them, so they fail the run.
+TEST(ProcessRunner, SanitizerSettingsReachTheChild) {
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        const char* before = std::getenv(name);
+        const std::optional<std::string> saved = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv(name, "log_path=/reports/report", 1);
+        const RunResult result = sh(std::string("printf %s \"$") + name + "\"");
+        if (saved) {
+            ::setenv(name, saved->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+        EXPECT_EQ(result.out, "log_path=/reports/report") << name;
+    }
 }
 
 TEST(ProcessRunner, TerminalHasTheGivenWidthAndDoesNotEchoInput) {

@@ -119,6 +119,12 @@ Environment minimal_environment(const Environment& extra) {
     Environment env;
     const char* path = std::getenv("PATH");
     env["PATH"] = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    // A sanitizer build's child must report where the test run collects reports.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            env[name] = value;
+        }
+    }
     for (const auto& [name, value] : extra) {
         env[name] = value;
     }

@@ -12,7 +12,8 @@ namespace qlt::testing {
 using Environment = std::map<std::string, std::string>;
 
 struct RunOptions {
-    // Added to a minimal environment that holds only PATH; nothing else is inherited.
+    // Added to a minimal environment that holds only PATH and the sanitizer settings; nothing
+    // else is inherited.
     Environment env;
     // Written to standard input, which is then closed (or sent end-of-file on a terminal).
     std::optional<std::string> stdin_text;

@@ -12,7 +12,8 @@
 namespace qlt::commands::board {
 
 void run(const cli::BoardCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
     std::visit(Overloaded{
                    [&](const cli::BoardCommands::List& list_command) { list(config, list_command.args, context); },
                },

@@ -239,7 +239,7 @@ private:
         std::apply(
             [&](const auto&... field) {
                 std::size_t index = 0;
-                ((index++ == wanted ? (visit(field), true) : false) || ...);
+                (void)((index++ == wanted ? (visit(field), true) : false) || ...);
             },
             RecordTraits<R>::fields);
     }

@@ -64,7 +64,8 @@ struct CountCase {
 class PageCounts : public Pages, public testing::WithParamInterface<CountCase> {};
 
 TEST_P(PageCounts, ReadsPagesOfAHundredUntilAShortPage) {
-    const auto& [count, expected_skips] = GetParam();
+    const int count = GetParam().entities;
+    const auto& expected_skips = GetParam().skips;
     tracker_.answer("GET", "/api/agiles", Reply::json(entities(count)));
     std::vector<std::uint64_t> visited;
     const auto boards = api::read_all<AgileBoard>(client_, boards_path, [&](std::span<AgileBoard> page, std::uint64_t skip) {

@@ -31,7 +31,8 @@ void save_file(const std::filesystem::path& path, std::string_view text) {
 }
 
 void run(const cli::ArticleCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
     using C = cli::ArticleCommands;
     std::visit(Overloaded{
                    [&](const C::List& sub) { list::run(config, sub.args, context); },

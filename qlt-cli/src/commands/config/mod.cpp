@@ -8,7 +8,9 @@
 namespace qlt::commands::config {
 
 void run(const cli::ConfigCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
+    const quillet_config::ConfigSource& source = active.second;
     using C = cli::ConfigCommands;
     std::visit(Overloaded{
                    [&](const C::Set& set) { set::run(config, source, set.args, context); },

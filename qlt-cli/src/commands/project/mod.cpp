@@ -13,7 +13,8 @@
 namespace qlt::commands::project {
 
 void run(const cli::ProjectCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
     using P = cli::ProjectCommands;
     using V = cli::ProjectVcsCommands;
     std::visit(Overloaded{

@@ -15,7 +15,8 @@
 namespace qlt::commands::sprint {
 
 void run(const cli::SprintCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
     using C = cli::SprintCommands;
     std::visit(Overloaded{
                    [&](const C::List& sub) { list::run(config, sub.args, context); },

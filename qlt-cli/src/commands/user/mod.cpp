@@ -16,7 +16,8 @@ void print_user_line(Io& io, const quillet_client::models::User& user) {
 }
 
 void run(const cli::UserCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
     using C = cli::UserCommands;
     std::visit(Overloaded{
                    [&](const C::Me& me_command) { me(config, me_command.args, context); },

@@ -7,7 +7,8 @@
 namespace qlt::commands::work {
 
 void run(const cli::WorkCommands& command, const Context& context) {
-    const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
+    const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
+    const quillet_config::Config& config = active.first;
     using C = cli::WorkCommands;
     std::visit(Overloaded{
                    [&](const C::Add& sub) { add::run(config, sub.args, context); },
