@@ -66,7 +66,8 @@ public:
     [[nodiscard]] virtual Kind kind() = 0;
 
     // Each of these consumes the value; the kind must have been checked.
-    [[nodiscard]] virtual std::string read_string() = 0;
+    // The view lasts until the next value is read.
+    [[nodiscard]] virtual std::string_view read_string() = 0;
     [[nodiscard]] virtual Number read_number() = 0;
     [[nodiscard]] virtual bool read_boolean() = 0;
     virtual void read_null() = 0;

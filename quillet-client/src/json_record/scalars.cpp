@@ -66,7 +66,7 @@ std::string describe(JsonInput& input) {
     case Kind::number:
         return describe_number(input.read_number());
     case Kind::string:
-        return fmt::format("string {}", nlohmann::ordered_json(input.read_string()).dump());
+        return fmt::format("string {}", nlohmann::ordered_json(std::string(input.read_string())).dump());
     case Kind::array:
         return "sequence";
     case Kind::object:
@@ -163,7 +163,7 @@ void read_into(JsonInput& input, nlohmann::ordered_json& out) {
         return;
     }
     case Kind::string:
-        out = input.read_string();
+        out = std::string(input.read_string());
         return;
     case Kind::array:
         read_array(input, out);

@@ -179,10 +179,10 @@ public:
         throw SyntaxFailure{"expected value", start_};
     }
 
-    std::string read_string() override {
+    std::string_view read_string() override {
         std::string_view value;
         check(node_.get_string().get(value), start_, "invalid string");
-        return std::string(value);
+        return value;
     }
 
     Number read_number() override {

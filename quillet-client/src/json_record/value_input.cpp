@@ -36,7 +36,7 @@ public:
         fail("invalid type: not a JSON value");
     }
 
-    std::string read_string() override { return value_.get<std::string>(); }
+    std::string_view read_string() override { return value_.get_ref<const std::string&>(); }
 
     Number read_number() override {
         Number number;
