@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ std::string humanize_duration(std::chrono::seconds length) {
         parts.push_back(fmt::format("{}m", minutes));
     }
     return fmt::format("{}", fmt::join(parts, " "));
+}
+
+std::string humanize_minutes(std::int64_t minutes) {
+    constexpr auto most = std::numeric_limits<std::chrono::seconds::rep>::max();
+    if (minutes < 0) {
+        minutes = 0;
+    }
+    return humanize_duration(std::chrono::seconds(minutes > most / 60 ? most : minutes * 60));
 }
 
 }  // namespace quillet_client::duration

@@ -163,7 +163,15 @@ public:
 
     [[nodiscard]] std::vector<Event> take() { return std::move(events_); }
 
-    void OnDocumentStart(const YAML::Mark& mark) override { add(EventKind::document_start, mark); }
+    void OnDocumentStart(const YAML::Mark& mark) override {
+        // The library reads a stray "," outside brackets as endless empty documents at one
+        // place; two documents never really start at the same byte.
+        if (mark.pos == last_document_start_) {
+            throw Error(at(mark_of(mark), "unreadable YAML"));
+        }
+        last_document_start_ = mark.pos;
+        add(EventKind::document_start, mark);
+    }
     void OnDocumentEnd() override { add(EventKind::document_end, last_mark_); }
 
     void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
@@ -220,6 +228,7 @@ private:
     std::string_view source_;
     std::vector<Event> events_;
     YAML::Mark last_mark_;
+    int last_document_start_ = -1;
 };
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 namespace quillet_client::duration {
 namespace {
@@ -29,6 +32,26 @@ TEST(HumanizeDuration, WorkDaysOfSixHours) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(humanize_duration(c.length), c.shown) << c.length.count();
+    }
+}
+
+TEST(HumanizeMinutes, CountsOfAnySizeNeverOverflow) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    const auto longest = humanize_duration(seconds::max());
+    const struct {
+        std::int64_t minutes;
+        std::string shown;
+    } cases[] = {
+        {90, "1h 30m"},
+        {0, "0m"},
+        {-5, "0m"},
+        {std::numeric_limits<std::int64_t>::min(), "0m"},
+        {most / 60, humanize_duration(minutes{most / 60})},
+        {most / 60 + 1, longest},
+        {most, longest},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(humanize_minutes(c.minutes), c.shown) << c.minutes;
     }
 }
 

@@ -145,5 +145,18 @@ TEST(YamlEvents, RefuseQuotedScalarsLeftOpen) {
     EXPECT_EQ(events[7].value, "two lines");
 }
 
+TEST(YamlEvents, RefuseAStrayCommaTheLibraryWouldReadForever) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {",", "unreadable YAML at line 1 column 1"},
+        {"[a],", "unreadable YAML at line 1 column 4"},
+        {"- a\n,", "unreadable YAML at line 2 column 1"},
+        {"---\n,\x0e\n---\n", "unreadable YAML at line 2 column 1"},
+    };
+    for (const auto& [text, message] : cases) {
+        EXPECT_THAT(failure_chain([&] { (void)read_events(text); }), ElementsAre(HasSubstr(message))) << text;
+    }
+    EXPECT_EQ(read_events("a\n,").at(1).value, "a ,");
+}
+
 }  // namespace
 }  // namespace quillet_client::yaml

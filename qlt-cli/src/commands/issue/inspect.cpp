@@ -3,9 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cstdint>
-#include <limits>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -98,18 +96,12 @@ void print_comments(const std::vector<models::IssueComment>& comments, std::ostr
     }
 }
 
-// Minutes as seconds, held at the longest representable length rather than overflowing.
-std::chrono::seconds minutes_as_seconds(std::int64_t minutes) {
-    constexpr auto most = std::numeric_limits<std::chrono::seconds::rep>::max();
-    return std::chrono::seconds(minutes > most / 60 ? most : minutes * 60);
-}
-
 std::string duration_text(const models::WorkDuration& duration) {
     if (!duration.presentation.empty()) {
         return sanitize(duration.presentation);
     }
     if (duration.minutes >= 1) {
-        return quillet_client::duration::humanize_duration(minutes_as_seconds(duration.minutes));
+        return quillet_client::duration::humanize_minutes(duration.minutes);
     }
     return {};
 }

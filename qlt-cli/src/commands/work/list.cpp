@@ -1,5 +1,3 @@
-#include <chrono>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -26,7 +24,7 @@ namespace {
     if (duration.minutes <= 0) {
         return {};
     }
-    return quillet_client::duration::humanize_duration(std::chrono::minutes{duration.minutes});
+    return quillet_client::duration::humanize_minutes(duration.minutes);
 }
 
 }  // namespace

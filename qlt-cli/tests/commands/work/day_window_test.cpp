@@ -84,6 +84,7 @@ TEST(DayWindow, DefaultIsTheLocalCalendarDayWithItsRealLength) {
         {"Europe/Berlin", march_29 + 12 * hour_ms, march_29 - hour_ms, 23 * hour_ms},
         {"Europe/Berlin", october_25 + 12 * hour_ms, october_25 - 2 * hour_ms, 25 * hour_ms},
         {"Europe/Berlin", march_29 - hour_ms - 1, march_29 - 25 * hour_ms, day_ms},  // 23:59:59.999 on the 28th
+        {"UTC", -1, -day_ms, day_ms},  // the last moment of 1969
     };
     for (const auto& c : cases) {
         const ScopedZone zone(c.zone);

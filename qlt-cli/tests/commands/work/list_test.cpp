@@ -31,6 +31,12 @@ TEST_F(WorkList, ATableWithTheDurationAndAuthorFallbacks) {
                                                          "duration(minutes,presentation),author(login,fullName),text"));
 }
 
+TEST_F(WorkList, AWorkLengthTooLongForSecondsIsHeldAtTheLongest) {
+    tracker.answer("GET", "/api/issues/A-1/timeTracking/workItems",
+                   Reply::json(R"([{"id":"1","date":0,"duration":{"minutes":9223372036854775807},"author":{},"text":"t"}])"));
+    EXPECT_THAT(qlt({"-q", "work", "list", "A-1"}).out, ::testing::HasSubstr("| 427007964669202d 3h 30m |"));
+}
+
 TEST_F(WorkList, AnIssueWithoutWork) {
     tracker.answer("GET", "/api/issues/A 1/timeTracking/workItems", Reply::json("[]"));
     EXPECT_EQ(qlt({"work", "list", "A 1"}).out, "No work items on A 1.\n");

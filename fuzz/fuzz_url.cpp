@@ -1,0 +1,52 @@
+// The address helpers. The input is an address; up to its first line break it is also the
+// tracker's base address, and what follows is a target joined to it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "quillet_client/error.hpp"
+#include "quillet_client/url.hpp"
+#include "quillet_config/instances.hpp"
+
+namespace {
+
+namespace url = quillet_client::url;
+
+// A parsed address's origin parses again to the same origin.
+void parse(std::string_view text) {
+    url::ParsedUrl parsed;
+    try {
+        parsed = url::parse(text);
+    } catch (const quillet_client::Error&) {
+        return;
+    }
+    (void)url::is_secure_or_loopback(parsed);
+    if (parsed.host) {
+        (void)url::is_loopback(*parsed.host);
+    }
+    const std::string origin = parsed.origin();
+    if (!origin.empty() && url::parse(origin).origin() != origin) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    parse(text);
+    (void)url::origin_of(text);
+    (void)url::for_display(text);
+    try {
+        (void)quillet_config::instances::derive_instance_from_url(text);
+    } catch (const quillet_client::Error&) {
+    }
+    const auto line_break = text.find('\n');
+    const std::string_view base = text.substr(0, line_break);
+    const std::string_view target = line_break == std::string_view::npos ? "" : text.substr(line_break + 1);
+    (void)url::resolve_youtrack_url(base, target);
+    return 0;
+}
