@@ -2,6 +2,7 @@
 // read as a date text; its first bytes are also a count (of milliseconds, minutes or
 // nanoseconds since the epoch) and pick the time zone of the local day.
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The reply reader: the first byte picks the record type (a record, a list of them, or the
-// generic value), the rest is the reply. What reads is written back the way --json prints it.
+// The reply reader. The first byte picks the record type (or the generic value), the second
+// how it is read: one, a list, an optional one, or either of the first two out of a generic
+// value already parsed. The rest is the reply. What reads is written back as --json prints it.
 
 #include <array>
 #include <cstddef>
@@ -19,47 +20,42 @@
 
 namespace {
 
+namespace api = quillet_client::api;
 namespace models = quillet_client::models;
 using Json = nlohmann::ordered_json;
 using quillet_client::DecodeError;
 
-void write(const Json& value) { (void)value.dump(2); }
+// What the program goes on to do with some records besides printing them.
+template <class T>
+void use(const T&) {}
 
-void write(const models::CustomField& field) {
-    write(quillet_client::to_json(field));
-    (void)quillet_client::output::custom_field_value_presentation(field);
-}
+void use(const models::CustomField& field) { (void)quillet_client::output::custom_field_value_presentation(field); }
 
-void write(const quillet_client::api::RawTimelineIssue& issue) {
-    quillet_client::api::TimelineConfig config;
-    write(quillet_client::to_json(quillet_client::api::timeline_entry_from_issue(issue, config)));
+void use(const api::RawTimelineIssue& issue) {
+    api::TimelineConfig config;
+    (void)quillet_client::to_json(api::timeline_entry_from_issue(issue, config)).dump();
     config.minutes_per_day = 0;
-    write(quillet_client::to_json(quillet_client::api::timeline_entry_from_issue(issue, config)));
-}
-
-// Records the program only reads, never prints.
-void write(const models::Me&) {}
-void write(const models::VcsServer&) {}
-void write(const quillet_client::api::AssignedIssue&) {}
-void write(const quillet_client::api::WorkItemDateOnly&) {}
-
-template <class T>
-void write(const T& record) {
-    write(quillet_client::to_json(record));
+    (void)quillet_client::to_json(api::timeline_entry_from_issue(issue, config)).dump();
 }
 
 template <class T>
-void write(const std::vector<T>& records) {
+void use(const std::vector<T>& records) {
     for (const auto& record : records) {
-        write(record);
+        use(record);
     }
 }
 
 template <class T>
-void write(const std::optional<T>& record) {
+void use(const std::optional<T>& record) {
     if (record) {
-        write(*record);
+        use(*record);
     }
+}
+
+template <class T>
+void write(const T& value) {
+    (void)quillet_client::to_json(value).dump(2);
+    use(value);
 }
 
 template <class T>
@@ -70,7 +66,6 @@ void read_text(std::string_view text) {
     }
 }
 
-// As the program reads a record out of a generic value it already holds.
 template <class T>
 void read_value(std::string_view text) {
     Json value;
@@ -85,55 +80,56 @@ void read_value(std::string_view text) {
     }
 }
 
-using Reader = void (*)(std::string_view);
+template <class R>
+void read(std::uint8_t form, std::string_view text) {
+    switch (form % 5) {
+    case 0: return read_text<R>(text);
+    case 1: return read_text<std::vector<R>>(text);
+    case 2: return read_text<std::optional<R>>(text);
+    case 3: return read_value<R>(text);
+    default: return read_value<std::vector<R>>(text);
+    }
+}
+
+using Reader = void (*)(std::uint8_t form, std::string_view text);
 
 constexpr std::array readers{
-    &read_text<Json>,
-    &read_text<std::vector<Json>>,
-    &read_text<models::Sprint>,
-    &read_text<std::vector<models::Sprint>>,
-    &read_text<models::AgileBoard>,
-    &read_text<std::vector<models::AgileBoard>>,
-    &read_text<models::Article>,
-    &read_text<std::vector<models::Article>>,
-    &read_text<models::Issue>,
-    &read_text<std::vector<models::Issue>>,
-    &read_text<std::vector<models::CustomField>>,
-    &read_text<models::User>,
-    &read_text<std::vector<models::User>>,
-    &read_text<std::optional<models::User>>,
-    &read_text<models::Author>,
-    &read_text<std::optional<models::Author>>,
-    &read_text<std::vector<models::IssueLinkType>>,
-    &read_text<std::vector<models::IssueLink>>,
-    &read_text<std::vector<models::Attachment>>,
-    &read_text<std::vector<models::IssueComment>>,
-    &read_text<models::Me>,
-    &read_text<models::Project>,
-    &read_text<std::vector<models::Project>>,
-    &read_text<std::vector<models::VcsServer>>,
-    &read_text<std::vector<models::WorkItem>>,
-    &read_text<std::vector<models::WorkItemFull>>,
-    &read_text<std::vector<models::Activity>>,
-    &read_text<std::vector<quillet_client::api::AssignedIssue>>,
-    &read_text<std::vector<quillet_client::api::WorkItemDateOnly>>,
-    &read_text<quillet_client::api::RawTimelineIssue>,
-    &read_value<models::Sprint>,
-    &read_value<std::vector<models::Sprint>>,
-    &read_value<models::Issue>,
-    &read_value<std::vector<models::Issue>>,
-    &read_value<std::vector<models::CustomField>>,
-    &read_value<models::BundleValue>,
-    &read_value<models::IssueLink>,
+    &read<Json>,
+    &read<models::Sprint>,
+    &read<models::AgileBoard>,
+    &read<models::Article>,
+    &read<models::Issue>,
+    &read<models::CustomField>,
+    &read<models::User>,
+    &read<models::Author>,
+    &read<models::IssueLinkType>,
+    &read<models::IssueLink>,
+    &read<models::Attachment>,
+    &read<models::IssueComment>,
+    &read<models::IssueInspect>,
+    &read<models::Me>,
+    &read<models::Project>,
+    &read<models::BundleValue>,
+    &read<models::VcsServer>,
+    &read<models::VcsProcessor>,
+    &read<models::Timeline>,
+    &read<models::TimelineEntry>,
+    &read<models::WorkItem>,
+    &read<models::WorkItemFull>,
+    &read<models::WorkDuration>,
+    &read<models::Activity>,
+    &read<api::RawTimelineIssue>,
+    &read<api::AssignedIssue>,
+    &read<api::WorkItemDateOnly>,
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    if (size < 2) {
         return 0;
     }
-    const Reader read = readers[data[0] % readers.size()];
-    read(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    const Reader read_record = readers[data[0] % readers.size()];
+    read_record(data[1], std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2));
     return 0;
 }
