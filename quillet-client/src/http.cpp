@@ -106,6 +106,11 @@ std::optional<Host> parsed_host(CURLU* handle) {
         throw Error(curl_url_strerror(*code));
     }
     std::string text = std::get<std::string>(std::move(host));
+    // libcurl decodes escapes in a host once; a "%" left over names no host, and its origin
+    // would read as another host when parsed again.
+    if (text.find('%') != std::string::npos) {
+        throw Error(curl_url_strerror(CURLUE_BAD_HOSTNAME));
+    }
     text = to_lower_ascii(is_ascii(text) ? std::move(text) : domain_to_ascii(text));
     if (text.empty()) {
         return std::nullopt;

@@ -93,8 +93,9 @@ constexpr long largest_offset_seconds = 93'599;  // 25:59:59
 }
 
 [[nodiscard]] std::optional<DayWindow> local_day(std::chrono::system_clock::time_point now) {
-    // to_time_t truncates, which would move a moment before 1970 into the next second.
-    const std::time_t instant = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(now));
+    // Whole seconds rounded down: to_time_t truncates, which would move a moment before 1970
+    // into the next second.
+    const auto instant = static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count());
     std::tm local{};
     if (localtime_r(&instant, &local) == nullptr || std::labs(local.tm_gmtoff) > largest_offset_seconds) {
         return std::nullopt;

@@ -93,6 +93,16 @@ TEST(DayWindow, DefaultIsTheLocalCalendarDayWithItsRealLength) {
     }
 }
 
+TEST(DayWindow, TheEarliestClockReadingHasItsDay) {
+    const ScopedZone zone("UTC");
+    const auto now = Clock::time_point::min();
+    const auto now_ms = std::chrono::floor<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const auto window = window_for_date_ms(std::nullopt, now);
+    EXPECT_LE(window.start_ms, now_ms);
+    EXPECT_LT(now_ms, window.end_ms);
+    EXPECT_EQ(window.end_ms - window.start_ms, day_ms);
+}
+
 TEST(DayWindow, AnUnreadableZoneIsUtc) {
     const ScopedZone zone("No/Such_Zone");
     EXPECT_EQ(window_for_date_ms(std::nullopt, at_ms(march_1 + 5)).start_ms, march_1);
