@@ -39,8 +39,11 @@ std::optional<std::string> usable_content_type(const http::Response& response) {
 }
 
 // A failed reply's body as text; empty when it could not be read.
+// After a redirect to another origin the status is that origin's, which got no token: it is
+// named, lest a refusal there read as the tracker's.
 ClientError status_error_of(const std::string& url, const http::Response& response) {
-    return ClientError::status_error(response.status, url,
+    const bool elsewhere = !response.final_url.empty() && url::origin_of(response.final_url) != url::origin_of(url);
+    return ClientError::status_error(response.status, elsewhere ? response.final_url : url,
                                      response.body_error ? std::string() : utf8_lossy(response.body));
 }
 

@@ -315,6 +315,25 @@ TEST_F(ClientTest, TheTokenStaysWithTheOriginOnRedirects) {
     EXPECT_EQ(tracker.requests("GET", "/api/x").at(0).header("Authorization"), "Bearer " + std::string(token));
 }
 
+TEST_F(ClientTest, ARefusalAfterARedirectToAnotherOriginNamesThatOrigin) {
+    FakeTracker elsewhere;
+    elsewhere.answer("GET", "/api/x", Reply::json(R"({"error":"Unauthorized"})", 401));
+    tracker.answer("GET", "/api/away", Reply::redirect(elsewhere.url() + "/api/x", 307));
+    tracker.answer("GET", "/api/here", Reply::redirect("/api/y", 307));
+    tracker.answer("GET", "/api/y", Reply::json(R"({"error":"Forbidden"})", 403));
+    Client tracker_client = client();
+
+    const ClientError away =
+        client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/away")); });
+    const ClientError here =
+        client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/here")); });
+
+    EXPECT_EQ(away.status(), 401);
+    EXPECT_EQ(away.url(), elsewhere.url() + "/api/x");
+    EXPECT_EQ(here.status(), 403);
+    EXPECT_EQ(here.url(), tracker.url() + "/api/here");
+}
+
 TEST_F(ClientTest, RedirectsStopAfterTen) {
     tracker.answer("GET", "/api/loop", Reply::redirect("/api/loop"));
 
