@@ -165,6 +165,37 @@ TEST(Session, ABodyOverTheLimitFailsToReadWhetherAnnouncedOrNot) {
     }
 }
 
+// The status arrived, so each is a body that fails to read, whatever way it ends early.
+TEST(Session, ABodyCutShortOrResetFailsToReadAfterTheStatus) {
+    using qlt::testing::Reply;
+    Reply with_length = Reply::text(200, std::string(1000, 'x'));
+    with_length.cut_body_short = true;
+    Reply in_chunks = with_length;
+    in_chunks.chunked = true;
+    Reply reset = Reply::text(200, std::string(1000, 'x'));
+    reset.reset_mid_body = true;
+    const std::pair<std::string, Reply> cases[] = {
+        {"/with-length", with_length}, {"/in-chunks", in_chunks}, {"/reset", reset}};
+    qlt::testing::FakeTracker target;
+    for (const auto& [path, reply] : cases) target.answer("GET", path, reply);
+    Session session;
+    for (const auto& [path, reply] : cases) {
+        Request request;
+        request.url = target.url() + path;
+        const Response response = session.send(request);
+        EXPECT_EQ(response.status, 200) << path;
+        EXPECT_LT(response.body.size(), 1000U) << path;
+        ASSERT_TRUE(response.body_error) << path;
+        try {
+            std::rethrow_exception(response.body_error);
+        } catch (const TransportError& error) {
+            if (path == "/reset") {
+                EXPECT_THAT(error.message(), testing::HasSubstr("reset"));
+            }
+        }
+    }
+}
+
 // libcurl's own conversion of the host needs a UTF-8 locale; tests run in the C locale.
 TEST(Session, AnInternationalHostIsSentInItsAsciiForm) {
     qlt::testing::FakeTracker proxy;

@@ -1,6 +1,7 @@
 #include "fake_tracker.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -67,11 +68,16 @@ void shut_down_connections(int server_port, std::optional<int> client_port) {
     for_each_connection(server_port, client_port, [](int fd) { shutdown(fd, SHUT_RDWR); });
 }
 
-// The connection's close, which follows, then sends a reset instead of an orderly end.
-void reset_on_close(int server_port, int client_port) {
+// Resets the connection at once. cpp-httplib shuts a socket down in order before it closes it,
+// so the socket is dropped from under it: /dev/null takes over its descriptor, and the last
+// close of a socket that lingers for no time sends a reset.
+void reset_connection(int server_port, int client_port) {
     for_each_connection(server_port, client_port, [](int fd) {
         const linger abort{1, 0};
         setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(null, fd);
+        ::close(null);
     });
 }
 
@@ -288,7 +294,7 @@ struct FakeTracker::State {
         auto send = [this, reply, half, client_port](httplib::DataSink& sink) {
             sink.write(reply.body.data(), half);
             if (reply.stall_mid_body.count() == 0 || !wait(reply.stall_mid_body)) {
-                if (reply.reset_mid_body) reset_on_close(port, client_port);
+                if (reply.reset_mid_body) reset_connection(port, client_port);
                 return false;
             }
             sink.write(reply.body.data() + half, reply.body.size() - half);
