@@ -230,6 +230,9 @@ TEST(JsonRecordRead, GenericJsonKeepsAnyValue) {
     EXPECT_EQ(decode_json<ordered_json>(R"({"b":1,"a":2})").dump(), R"({"b":1,"a":2})");
     EXPECT_EQ(decode_failure<ordered_json>("1 2"), "trailing characters at line 1 column 3");
     EXPECT_EQ(decode_json<std::vector<ordered_json>>(R"([1,"x",null])").size(), 3u);
+    // Lists and objects inside others of their kind, and keys that need unescaping.
+    EXPECT_EQ(decode_json<ordered_json>(R"([[1,[2,[]],{}],[{"a\"b":[3,{"c\\d":{"e":[4]}}]}],5])").dump(),
+              R"([[1,[2,[]],{}],[{"a\"b":[3,{"c\\d":{"e":[4]}}]}],5])");
 }
 
 TEST(JsonRecordWrite, FollowsDeclaredOrderAndSkipRules) {
