@@ -168,7 +168,8 @@ ParsedUrl parse(std::string_view text) {
     if (!handle) {
         throw Error("out of memory while parsing an address");
     }
-    const std::string copy(text);
+    // Parsed as sent: a host that is a number only in its ASCII form names that IPv4 address.
+    const std::string copy = with_ascii_host(std::string(text));
     if (const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, copy.c_str(), CURLU_NON_SUPPORT_SCHEME);
         code != CURLUE_OK) {
         throw Error(curl_url_strerror(code));

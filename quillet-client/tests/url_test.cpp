@@ -60,6 +60,7 @@ TEST(ParseUrl, GivesTheAsciiHostAndItsKind) {
         {"http://10.0.0.7:8080", "10.0.0.7", HostKind::ipv4},
         {"http://[::1]:8080/", "[::1]", HostKind::ipv6},
         {"http://localhost", "localhost", HostKind::domain},
+        {"https://\xCD\x8F" "77777777/", "4.162.203.113", HostKind::ipv4},  // U+034F maps to nothing
     };
     for (const Case& c : cases) {
         const ParsedUrl parsed = parse(c.text);
