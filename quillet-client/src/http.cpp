@@ -111,7 +111,12 @@ std::optional<Host> parsed_host(CURLU* handle) {
     if (text.find('%') != std::string::npos) {
         throw Error(curl_url_strerror(CURLUE_BAD_HOSTNAME));
     }
-    text = to_lower_ascii(is_ascii(text) ? std::move(text) : domain_to_ascii(text));
+    // The address reaches here with its international host in ASCII form, unless libcurl
+    // refused that form (";" from U+037E, say).
+    if (!is_ascii(text)) {
+        throw Error(curl_url_strerror(CURLUE_BAD_HOSTNAME));
+    }
+    text = to_lower_ascii(std::move(text));
     if (text.empty()) {
         return std::nullopt;
     }

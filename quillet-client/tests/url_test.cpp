@@ -78,7 +78,7 @@ TEST(ParseUrl, OriginsLeaveOutDefaultPorts) {
 
 TEST(ParseUrl, RejectsTextThatIsNotAnAbsoluteAddress) {
     for (const std::string_view text : {"yt.example.com", "", "https://exa mple.com", "http://host:99999",
-                                   "http://a%2541.example/", "p:/a%%33b"}) {
+                                   "http://a%2541.example/", "p:/a%%33b", "https://a\xCD\xBE" "b.example/"}) {
         EXPECT_THROW(static_cast<void>(parse(text)), Error) << text;
     }
 }
