@@ -179,6 +179,18 @@ ParsedUrl parse(std::string_view text) {
         code != CURLUE_OK) {
         throw Error(curl_url_strerror(code));
     }
+    // libcurl reads a number in a host only before decoding its escapes ("%33" for "3"), so
+    // such an address is read once more in the form libcurl writes it.
+    if (!authority_is_plain_ascii(copy)) {
+        const auto written = url_part(handle.get(), CURLUPART_URL, 0);
+        const CURLUcode code = std::holds_alternative<std::string>(written)
+                                   ? curl_url_set(handle.get(), CURLUPART_URL, std::get<std::string>(written).c_str(),
+                                                  CURLU_NON_SUPPORT_SCHEME)
+                                   : std::get<CURLUcode>(written);
+        if (code != CURLUE_OK) {
+            throw Error(curl_url_strerror(code));
+        }
+    }
     ParsedUrl parsed;
     parsed.scheme = to_lower_ascii(std::get<std::string>(url_part(handle.get(), CURLUPART_SCHEME, 0)));
     parsed.host = parsed_host(handle.get());

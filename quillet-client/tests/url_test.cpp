@@ -61,6 +61,7 @@ TEST(ParseUrl, GivesTheAsciiHostAndItsKind) {
         {"http://[::1]:8080/", "[::1]", HostKind::ipv6},
         {"http://localhost", "localhost", HostKind::domain},
         {"https://\xCD\x8F" "77777777/", "4.162.203.113", HostKind::ipv4},  // U+034F maps to nothing
+        {"https://%33%33333/", "0.0.130.53", HostKind::ipv4},
     };
     for (const Case& c : cases) {
         const ParsedUrl parsed = parse(c.text);
