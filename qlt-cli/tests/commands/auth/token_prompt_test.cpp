@@ -29,6 +29,8 @@ public:
     // `ignored`: a signal the child ignores before it prompts, or 0.
     explicit PromptingChild(int ignored = 0) {
         EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+        // Seen before the child starts: once started, it may switch echo off at any moment.
+        EXPECT_TRUE(echo_is_on(slave_));
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(master_);
@@ -97,7 +99,6 @@ private:
 
 TEST(HiddenPrompt, ReadsOneLineWithEchoOffAndRestoresIt) {
     const PromptingChild child;
-    ASSERT_TRUE(echo_is_on(child.terminal()));
     ASSERT_TRUE(child.wait_for_echo_off());
     child.type("typed secret\n");
     const int status = child.wait();
