@@ -153,7 +153,7 @@ TEST(YamlEvents, RefuseAStrayCommaTheLibraryWouldReadForever) {
         {"---\n,\x0e\n---\n", "unreadable YAML at line 2 column 1"},
     };
     for (const auto& [text, message] : cases) {
-        EXPECT_THAT(failure_chain([&] { (void)read_events(text); }), ElementsAre(HasSubstr(message))) << text;
+        EXPECT_THAT(failure_chain([&text = text] { (void)read_events(text); }), ElementsAre(HasSubstr(message))) << text;
     }
     EXPECT_EQ(read_events("a\n,").at(1).value, "a ,");
 }
