@@ -179,17 +179,15 @@ void Client::delete_ignore(std::string_view path) const {
 }
 
 bool response_is_html(const std::optional<std::string>& content_type, std::string_view body) {
-    const auto lower_ascii = [](std::string_view text) {
-        std::string lowered(text);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-        return lowered;
+    const auto begins_with = [](std::string_view text, std::string_view prefix) {
+        return text.size() >= prefix.size() && text::equal_ascii_case_insensitive(text.substr(0, prefix.size()), prefix);
     };
     if (content_type) {
-        return lower_ascii(text::trim_white_space(*content_type)).starts_with("text/html");
+        return begins_with(text::trim_white_space(*content_type), "text/html");
     }
-    const std::string start = lower_ascii(text::trim_white_space(utf8_lossy(body.substr(0, page_sniff_length))));
-    return start.starts_with("<!doctype html") || start.starts_with("<html");
+    const std::string lossy = utf8_lossy(body.substr(0, page_sniff_length));
+    const std::string_view start = text::trim_white_space(lossy);
+    return begins_with(start, "<!doctype html") || begins_with(start, "<html");
 }
 
 DownloadedFile Client::download(std::string_view url, const http::BodySink& sink) const {

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "quillet_client/text.hpp"
 #include "quillet_client/url.hpp"
 
 namespace quillet_client {
@@ -30,10 +31,6 @@ std::string to_lower_ascii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     return text;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && to_lower_ascii(std::string(a)) == to_lower_ascii(std::string(b));
 }
 
 std::string_view trim_white(std::string_view text) {
@@ -321,7 +318,7 @@ bool is_followed_redirect(long status, const std::vector<Header>& headers) {
         return false;
     }
     return std::any_of(headers.begin(), headers.end(),
-                       [](const Header& h) { return equals_ignoring_case(h.name, "location"); });
+                       [](const Header& h) { return text::equal_ascii_case_insensitive(h.name, "location"); });
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -615,7 +612,7 @@ std::string status_text(std::uint16_t status) {
 
 std::optional<std::string_view> Response::header(std::string_view name) const {
     for (const Header& h : headers) {
-        if (equals_ignoring_case(h.name, name)) {
+        if (text::equal_ascii_case_insensitive(h.name, name)) {
             return std::string_view(h.value);
         }
     }

@@ -1,20 +1,13 @@
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "log_format.hpp"
 #include "quillet_client/log.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_client::log {
 
 namespace {
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 // An outer nothing: not a level name; an inner nothing: "off".
 // A directive for the target at the level the word names ("off": none); absent when the word
@@ -28,11 +21,11 @@ std::optional<Directive> directive_at(std::string_view target, std::string_view 
         {"error", Level::error},
     }};
     for (const auto& [name, level] : names) {
-        if (equals_ignoring_case(word, name)) {
+        if (text::equal_ascii_case_insensitive(word, name)) {
             return Directive{std::string(target), level};
         }
     }
-    if (equals_ignoring_case(word, "off")) {
+    if (text::equal_ascii_case_insensitive(word, "off")) {
         return Directive{std::string(target), std::nullopt};
     }
     return std::nullopt;
