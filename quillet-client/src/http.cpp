@@ -123,16 +123,30 @@ std::optional<Host> parsed_host(CURLU* handle) {
     return Host{std::move(text), kind};
 }
 
-// Whether the part after "://" and before the path, query or fragment is ASCII without
-// escapes: then its host is ASCII and the address needs no parse, as nearly every one sent.
-bool authority_is_plain_ascii(std::string_view address) {
-    const auto start = address.find("://");
-    if (start == std::string_view::npos) {
-        return false;
+// The part libcurl reads as user, host and port: after the scheme, its ':' and the one to
+// three slashes libcurl takes, up to the path, query or fragment. Nothing without a scheme.
+std::optional<std::string_view> authority_of(std::string_view address) {
+    const auto is_alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto is_scheme_character = [&](char c) {
+        return is_alpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    if (address.empty() || !is_alpha(address.front())) {
+        return std::nullopt;
     }
-    const std::string_view rest = address.substr(start + 3);
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    return is_ascii(authority) && authority.find('%') == std::string_view::npos;
+    const auto colon = std::find_if_not(address.begin(), address.end(), is_scheme_character);
+    if (colon == address.end() || *colon != ':') {
+        return std::nullopt;
+    }
+    std::string_view rest = address.substr(static_cast<std::size_t>(colon - address.begin()) + 1);
+    rest.remove_prefix(std::min(rest.find_first_not_of('/'), rest.size()));
+    return rest.substr(0, rest.find_first_of("/?#"));
+}
+
+// Whether the authority is ASCII without escapes: then its host is ASCII and the address
+// needs no parse, as nearly every one sent.
+bool authority_is_plain_ascii(std::string_view address) {
+    const auto authority = authority_of(address);
+    return authority && is_ascii(*authority) && authority->find('%') == std::string_view::npos;
 }
 
 // The address with an international host name in its ASCII form, the rest as written; any

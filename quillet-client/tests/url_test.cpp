@@ -62,6 +62,9 @@ TEST(ParseUrl, GivesTheAsciiHostAndItsKind) {
         {"http://localhost", "localhost", HostKind::domain},
         {"https://\xCD\x8F" "77777777/", "4.162.203.113", HostKind::ipv4},  // U+034F maps to nothing
         {"https://%33%33333/", "0.0.130.53", HostKind::ipv4},
+        {"http:///%33", "0.0.0.3", HostKind::ipv4},  // libcurl takes one to three slashes
+        {"https:///%33%33", "0.0.0.33", HostKind::ipv4},
+        {"http:/%33/a://b", "0.0.0.3", HostKind::ipv4},
     };
     for (const Case& c : cases) {
         const ParsedUrl parsed = parse(c.text);
