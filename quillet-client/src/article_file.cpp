@@ -1,6 +1,5 @@
 #include "quillet_client/article_file.hpp"
 
-#include <array>
 #include <charconv>
 #include <optional>
 #include <set>
@@ -27,24 +26,19 @@ constexpr std::string_view missing_closing_fence = "missing closing `---` frontm
 // A multi-line text goes into a literal block when every character can stand there as it is.
 // The explicit indentation keeps leading spaces of the first line as content.
 bool fits_literal_block(std::string_view text) {
-    if (text.find('\n') == std::string_view::npos) {
+    if (text.find('\n') == std::string_view::npos || !text::is_valid_utf8(text)) {
         return false;
     }
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\n') || byte == 0x7F) {
+    for (std::string_view rest = text;;) {
+        const auto end = rest.find('\n');
+        if (yaml::needs_escapes(rest.substr(0, end))) {
             return false;
         }
-    }
-    // Characters some readers take for line breaks or a byte order mark.
-    static constexpr std::array<std::string_view, 4> breaks = {"\xC2\x85", "\xE2\x80\xA8", "\xE2\x80\xA9",
-                                                               "\xEF\xBB\xBF"};
-    for (const auto mark : breaks) {
-        if (text.find(mark) != std::string_view::npos) {
-            return false;
+        if (end == std::string_view::npos) {
+            return true;
         }
+        rest.remove_prefix(end + 1);
     }
-    return text::is_valid_utf8(text);
 }
 
 void append_literal_block(std::string& out, std::string_view text) {

@@ -56,9 +56,10 @@ bool can_be_plain(std::string_view text) {
            text.back() != ':' && text.back() != ' ';
 }
 
-// The escape of a character that only the double-quoted style can carry: C0 controls, DEL,
-// and the characters some readers take for line breaks or a byte order mark. `length` is
-// set to the byte length of the character at `offset`.
+// The escape of a character that only the double-quoted style can carry: C0 and C1 controls,
+// DEL and the noncharacters U+FFFE and U+FFFF, which YAML forbids raw, and the characters some
+// readers take for line breaks or a byte order mark. `length` is set to the byte length of
+// the character at `offset`.
 std::optional<std::string> control_escape(std::string_view text, std::size_t offset, std::size_t& length) {
     const auto byte = static_cast<unsigned char>(text[offset]);
     length = 1;
@@ -71,8 +72,21 @@ std::optional<std::string> control_escape(std::string_view text, std::size_t off
     if (byte < 0x20 || byte == 0x7F) {
         return fmt::format("\\x{:02X}", byte);
     }
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> specials = {{
-        {"\xC2\x85", "\\u0085"}, {"\xE2\x80\xA8", "\\u2028"}, {"\xE2\x80\xA9", "\\u2029"}, {"\xEF\xBB\xBF", "\\uFEFF"}}};
+    // U+0080 to U+009F (U+0085, a line break, among them) are 0xC2 and one of 0x80 to 0x9F.
+    if (byte == 0xC2 && offset + 1 < text.size()) {
+        const auto next = static_cast<unsigned char>(text[offset + 1]);
+        if (next >= 0x80 && next <= 0x9F) {
+            length = 2;
+            return fmt::format("\\u{:04X}", next);
+        }
+    }
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> specials = {{
+        {"\xE2\x80\xA8", "\\u2028"},
+        {"\xE2\x80\xA9", "\\u2029"},
+        {"\xEF\xBB\xBF", "\\uFEFF"},
+        {"\xEF\xBF\xBE", "\\uFFFE"},
+        {"\xEF\xBF\xBF", "\\uFFFF"},
+    }};
     for (const auto& [encoded, escape] : specials) {
         if (text.substr(offset, encoded.size()) == encoded) {
             length = encoded.size();
@@ -80,16 +94,6 @@ std::optional<std::string> control_escape(std::string_view text, std::size_t off
         }
     }
     return std::nullopt;
-}
-
-bool needs_double_quotes(std::string_view text) {
-    std::size_t length = 0;
-    for (std::size_t offset = 0; offset < text.size(); ++offset) {
-        if (control_escape(text, offset, length)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::string double_quoted(std::string_view text) {
@@ -240,7 +244,17 @@ std::string quote_scalar(std::string_view text) {
     if (can_be_plain(text)) {
         return std::string(text);
     }
-    return needs_double_quotes(text) ? double_quoted(text) : single_quoted(text);
+    return needs_escapes(text) ? double_quoted(text) : single_quoted(text);
+}
+
+bool needs_escapes(std::string_view text) {
+    std::size_t length = 0;
+    for (std::size_t offset = 0; offset < text.size(); offset += length) {
+        if (control_escape(text, offset, length)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string at(const Mark& mark, std::string_view message) {

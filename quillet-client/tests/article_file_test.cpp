@@ -75,7 +75,8 @@ TEST(ArticleFileRoundTrip, ValuesReadBackExactly) {
         "a: b", "a #b", "x:", "trailing ", " leading", "'single'", "\"double\"", "it's", "back\\slash",
         "[flow]", "{map}", "*alias", "&anchor", "!tag", "%directive", "@at", "`tick", "|", ">", "---", "...",
         "line one\nline two", "\n", "\n\n", "two\n\n", "ends\n", "  indented\nfirst", "\nleading break",
-        "tab\there", "cr\r\nlf", "bell\x07", "Größe 日本語 ☃", "\xE2\x80\xA8separator",
+        "tab\there", "cr\r\nlf", "bell\x07", "Größe 日本語 ☃", "\xE2\x80\xA8separator", "csi\xC2\x9B",
+        "two\nlines \xC2\x80", "\xEF\xBF\xBF\n\xEF\xBF\xBE",
         "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", "a, b, c"};
     for (const auto& value : values) {
         ArticleFrontmatter record = full_record();
@@ -102,10 +103,12 @@ TEST(ArticleFileRoundTrip, DigitLeadingDigestIsQuotedAndLetterLeadingIsPlain) {
     EXPECT_THAT(write(record, ""), HasSubstr("content_sha256: af9"));
 }
 
-TEST(ArticleFileRoundTrip, MultiLineTextIsALiteralBlock) {
+TEST(ArticleFileRoundTrip, MultiLineTextIsALiteralBlockUnlessItHoldsWhatOnlyEscapesCarry) {
     auto record = full_record();
     record.summary = "one\n  two\n";
     EXPECT_THAT(write(record, ""), HasSubstr("summary: |2\n  one\n    two\nproject: KB\n"));
+    record.summary = "one\n\xC2\x9B two";
+    EXPECT_THAT(write(record, ""), HasSubstr("summary: \"one\\n\\u009B two\"\nproject: KB\n"));
 }
 
 TEST(ArticleFileRoundTrip, BodiesComeBackByteForByte) {

@@ -60,6 +60,9 @@ TEST(YamlScalar, WritesEachValueSoItReadsBackUnchanged) {
         {"back\\slash\x01", "\"back\\\\slash\\x01\""},
         {"next\xC2\x85line", "\"next\\u0085line\""},
         {"sep\xE2\x80\xA8", "\"sep\\u2028\""},
+        {"csi\xC2\x9B \xC2\x80\xC2\x9F", "\"csi\\u009B \\u0080\\u009F\""},
+        {"non\xEF\xBF\xBE\xEF\xBF\xBF", "\"non\\uFFFE\\uFFFF\""},
+        {"kept\xC2\xA0\xC2\xA9\xEF\xBF\xBD", "'kept\xC2\xA0\xC2\xA9\xEF\xBF\xBD'"},
     };
     for (const auto& [value, written] : cases) {
         EXPECT_EQ(quote_scalar(value), written) << value;

@@ -56,14 +56,16 @@ protected:
     }
 };
 
-// Every value an unquoted YAML scalar could misread, read back by Python's own YAML reader.
+// Every value an unquoted YAML scalar could misread, and the characters YAML allows only as
+// escapes, read back by Python's own YAML reader.
 TEST_F(ArticleCommands, PulledFileReadsTheSameInAnIndependentYamlReader) {
-    const Json tags = Json::array({"", "yes", "no", "NULL", "~", "123", "1e3", "-x", ": x", "#x", "'q'",
-                                   "\"dq\"", "two\nlines", "Größe ☃", "a, b", "2026-01-01", "0x1F", "<<"});
+    const Json tags = Json::array({"", "yes", "no", "NULL", "~", "123", "1e3", "-x", ": x", "#x", "'q'", "\"dq\"",
+                                   "two\nlines", "Größe ☃", "a, b", "2026-01-01", "0x1F", "<<", "csi \xC2\x9B",
+                                   "\xC2\x80\xC2\x9F", "\xC2\x85", "\xEF\xBF\xBE\xEF\xBF\xBF", "\xC2\xA0\xEF\xBF\xBD"});
     Json article = article_json("# Title\n\nBody with --- and \"quotes\"\n");
     article["summary"] = "first line\n  second: indented\n";
     article["project"]["shortName"] = "yes";
-    article["parentArticle"] = {{"id", "1e3"}, {"idReadable", ""}, {"summary", ""}};
+    article["parentArticle"] = {{"id", "two\nlines \xC2\x9B\xEF\xBF\xBF\n"}, {"idReadable", ""}, {"summary", ""}};
     Json tag_records = Json::array();
     for (const auto& name : tags) {
         tag_records.push_back({{"id", "t"}, {"name", name}});
@@ -84,7 +86,7 @@ TEST_F(ArticleCommands, PulledFileReadsTheSameInAnIndependentYamlReader) {
     EXPECT_EQ(frontmatter["id_readable"], "KB-A-1");
     EXPECT_EQ(frontmatter["summary"], article["summary"]);
     EXPECT_EQ(frontmatter["project"], "yes");
-    EXPECT_EQ(frontmatter["parent"], "1e3");
+    EXPECT_EQ(frontmatter["parent"], article["parentArticle"]["id"]);
     EXPECT_EQ(frontmatter["tags"], tags);
     EXPECT_EQ(frontmatter["updated"], 1700000000000);
     EXPECT_EQ(frontmatter["content_sha256"], read_back["body_sha256"]);

@@ -17,6 +17,11 @@ namespace quillet_client::yaml {
 // or line-break characters. Throws Error when the text is not valid UTF-8.
 [[nodiscard]] std::string quote_scalar(std::string_view text);
 
+// Whether the text holds a character that YAML carries only as an escape in double quotes: a
+// control character (the line feed too), a C1 control, U+FFFE, U+FFFF, or one that some
+// readers take for a line break or a byte order mark.
+[[nodiscard]] bool needs_escapes(std::string_view text);
+
 struct Mark {
     int line = 0;    // from 1
     int column = 0;  // from 1
