@@ -84,6 +84,46 @@ void check_trusted(int fd) {
     }
 }
 
+bool is_symbolic_link(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The kernel's fs.protected_symlinks rule, which never runs for links read in user space: a
+// link in a sticky, world-writable directory is followed only when its owner is this user or
+// the directory's owner, so another user cannot point a shared name at one of our files.
+void check_may_follow(const std::filesystem::path& link, const struct stat& link_info) {
+    struct stat directory {};
+    if (link_info.st_uid == ::geteuid() || ::stat(directory_of(link).c_str(), &directory) != 0) {
+        return;
+    }
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    if (shared && link_info.st_uid != directory.st_uid) {
+        throw Refused(fmt::format("{} is a symbolic link of another user (uid {}) in a sticky, world-writable "
+                                  "directory; it is not followed",
+                                  link.string(), link_info.st_uid));
+    }
+}
+
+// A descriptor open for writing on an existing target that is neither a regular file nor a
+// directory, else -1: a rename would put a regular file in the place of the device or FIFO.
+int open_if_special(const std::filesystem::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        return -1;
+    }
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) {
+        throw_os_error("open", errno);
+    }
+    // Replaced by a regular file since the look: that one is replaced as usual.
+    if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::filesystem::path resolve_links(const std::filesystem::path& path) {
@@ -93,6 +133,7 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             return current;
         }
+        check_may_follow(current, info);
         std::error_code error;
         const std::filesystem::path target = std::filesystem::read_symlink(current, error);
         if (error) {
@@ -103,8 +144,32 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
     throw_os_error("follow symbolic link", ELOOP);
 }
 
+std::filesystem::path destination(const std::filesystem::path& path, Links links) {
+    if (links == Links::refuse && is_symbolic_link(path)) {
+        throw SymbolicLink("it is a symbolic link");
+    }
+    std::filesystem::path target = links == Links::follow ? resolve_links(path) : path;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        throw_os_error({}, EISDIR);
+    }
+    return target;
+}
+
+bool lexists(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
-    : target_(options.links == Links::follow ? resolve_links(path) : path), access_(options.access) {
+    : target_(destination(path, options.links)), access_(options.access) {
+    if (options.links != Links::replace) {
+        fd_ = open_if_special(target_);
+        if (fd_ >= 0) {
+            writes_through_ = true;
+            return;
+        }
+    }
     // A short name of its own, so the temporary fits wherever the target's name does.
     temporary_ = (directory_of(target_) / (std::string(temporary_prefix) + std::string(temporary_suffix))).string();
     // mkostemp creates the file 0600, so a secret is never readable by others, even briefly.
@@ -126,7 +191,7 @@ void AtomicFile::write(std::string_view bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            throw_os_error("write temporary file", errno);
+            throw_os_error(writes_through_ ? "write" : "write temporary file", errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -135,6 +200,10 @@ void AtomicFile::write(std::string_view bytes) {
 void AtomicFile::commit() {
     if (fd_ < 0) {
         throw Error("commit temporary file: the file is already closed");
+    }
+    if (writes_through_) {
+        close_written_through();
+        return;
     }
     if (::fchmod(fd_, final_mode(target_, access_)) != 0) {
         throw_os_error("set permissions", errno);
@@ -158,6 +227,14 @@ void AtomicFile::commit() {
     }
     temporary_.clear();
     sync_directory(directory_of(target_));
+}
+
+void AtomicFile::close_written_through() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        throw_os_error("close", errno);
+    }
 }
 
 void AtomicFile::abort() noexcept {

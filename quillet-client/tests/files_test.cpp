@@ -1,12 +1,15 @@
 #include "quillet_client/files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -131,13 +134,109 @@ TEST_F(FilesTest, AStreamedFileAppearsOnlyWhenCommitted) {
     EXPECT_THAT(names(), ElementsAre("out"));
 
     std::filesystem::create_directories(path("dir"));
-    AtomicFile onto_directory(path("dir"));
-    onto_directory.write("x");
-    EXPECT_THAT(failure_chain([&] { onto_directory.commit(); }), ElementsAre(StartsWith("rename temporary file: ")));
+    std::filesystem::create_symlink("dir", path("to-dir"));
+    for (const Links links : {Links::follow, Links::refuse}) {
+        EXPECT_THAT(failure_chain([&] { AtomicFile onto_directory(path("dir"), {Access::usual, links}); }),
+                    ElementsAre("Is a directory"));
+    }
+    EXPECT_THAT(failure_chain([&] { AtomicFile onto_directory(path("to-dir")); }), ElementsAre("Is a directory"));
+    std::filesystem::remove(path("to-dir"));
     EXPECT_THAT(names(), ElementsAre("dir", "out"));
 
     EXPECT_THAT(failure_chain([&] { write_file(path("missing/out"), "x"); }),
                 ElementsAre("create temporary file: No such file or directory"));
+}
+
+// Links another user planted in a shared directory, as root makes them: followed only where
+// the kernel's fs.protected_symlinks would follow them, and never under Links::refuse.
+TEST_F(FilesTest, LinksInSharedDirectoriesFollowTheKernelsRule) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    constexpr uid_t other = 54321;  // no account has it
+    const auto directory = [&](const std::string& name, mode_t mode, uid_t owner) {
+        std::filesystem::create_directories(path(name));
+        ASSERT_EQ(::chmod(path(name).c_str(), mode), 0);
+        ASSERT_EQ(::chown(path(name).c_str(), owner, owner), 0);
+    };
+    const auto link = [&](const std::string& name, const std::string& to, uid_t owner) {
+        std::filesystem::create_symlink(to, path(name));
+        ASSERT_EQ(::lchown(path(name).c_str(), owner, owner), 0);
+    };
+    directory("victim", 0700, 0);
+    directory("shared", 01777, 0);
+    directory("theirs", 01777, other);
+    directory("open", 0777, 0);
+    directory("sticky", 01770, 0);
+    link("shared/mine", "../victim/keys", 0);
+    link("shared/planted", "../victim/keys", other);
+    link("shared/dangling", "../victim/new-file", other);
+    link("theirs/planted", "../victim/keys", other);
+    link("open/planted", "../victim/keys", other);
+    link("sticky/planted", "../victim/keys", other);
+    link("hop", "shared/planted", 0);
+
+    enum class Outcome { written, refused, link_refused };
+    struct Case {
+        std::string name;
+        Links links;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"shared/mine", Links::follow, Outcome::written},
+        {"shared/planted", Links::follow, Outcome::refused},
+        {"shared/dangling", Links::follow, Outcome::refused},
+        {"hop", Links::follow, Outcome::refused},  // a later link of the chain counts too
+        {"theirs/planted", Links::follow, Outcome::written},  // the directory's owner made it
+        {"open/planted", Links::follow, Outcome::written},    // not sticky
+        {"sticky/planted", Links::follow, Outcome::written},  // not writable by all
+        {"shared/mine", Links::refuse, Outcome::link_refused},
+        {"shared/dangling", Links::refuse, Outcome::link_refused},
+    };
+    for (const Case& c : cases) {
+        put(path("victim/keys"), "secret");
+        try {
+            write_file(path(c.name), "new", {Access::usual, c.links});
+            EXPECT_EQ(c.outcome, Outcome::written) << c.name;
+        } catch (const SymbolicLink&) {
+            EXPECT_EQ(c.outcome, Outcome::link_refused) << c.name;
+        } catch (const Refused& error) {
+            EXPECT_EQ(c.outcome, Outcome::refused) << c.name;
+            EXPECT_THAT(error.message(), HasSubstr("(uid 54321)")) << c.name;
+        }
+        EXPECT_EQ(get(path("victim/keys")), c.outcome == Outcome::written ? "new" : "secret") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path("victim/new-file"))) << c.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(path(c.name))) << c.name;
+    }
+    EXPECT_TRUE(lexists(path("shared/dangling")));
+    EXPECT_FALSE(lexists(path("shared/absent")));
+}
+
+// A rename would put a regular file in the place of a device or a FIFO.
+TEST_F(FilesTest, ADeviceOrAFifoIsWrittenIntoNotReplaced) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("fifo", path("to-fifo"));
+    for (const auto& [name, links] : {std::pair{"fifo", Links::refuse}, {"to-fifo", Links::follow}}) {
+        // A reader is there first, so opening it to write does not wait.
+        const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        write_file(path(name), "into the pipe", {Access::owner_only, links});
+        std::array<char, 64> buffer{};
+        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(::read(reader, buffer.data(), buffer.size()))),
+                  "into the pipe");
+        ::close(reader);
+        EXPECT_TRUE(std::filesystem::is_fifo(path("fifo"))) << name;
+    }
+    EXPECT_THAT(names(), ElementsAre("config", "fifo", "home", "to-fifo"));
+    EXPECT_EQ(mode(path("fifo")), 0600U);
+
+    // A device of its own, as the system's could be replaced by a fault.
+    if (::mknod(path("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0) {
+        GTEST_SKIP() << "no devices can be made here";
+    }
+    EXPECT_THAT(failure_chain([&] { write_file(path("full"), "x"); }), ElementsAre("write: No space left on device"));
+    EXPECT_TRUE(std::filesystem::is_character_file(path("full")));
+    EXPECT_THAT(names(), ElementsAre("config", "fifo", "full", "home", "to-fifo"));
 }
 
 TEST_F(FilesTest, TemporaryNamesAreShortSoAnyFileNameFits) {

@@ -152,7 +152,7 @@ TEST(SecureWrite, ReportsWhatCouldNotBeWritten) {
     chain = failure_chain([&] { write_secure(directory / "c.yml", "x"); });
     ASSERT_EQ(chain.size(), 2U);
     EXPECT_EQ(chain[0], "write " + (directory / "c.yml").string());
-    EXPECT_THAT(chain[1], HasSubstr("rename"));
+    EXPECT_EQ(chain[1], "Is a directory");
 }
 
 TEST(LoadActive, PrefersTheConfigFileAndIgnoresTheInstance) {

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -273,6 +276,56 @@ TEST_F(ArticleCommands, PullReplacesFilesWhole) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_THAT(names, ::testing::UnorderedElementsAre("target.md", "link.md", "taken.md"));
+}
+
+// A name from the tracker is never followed through a link, a dangling link exists, another
+// user's link in a shared directory is not followed, and a FIFO is written into.
+TEST_F(ArticleCommands, PullDestinationsThatAreNoPlainFiles) {
+    tracker.answer("GET", "/api/articles/226-0", Reply::json(article_json("new\n").dump()));
+    const auto dir = work_dir();
+    std::filesystem::create_directories(dir / "victim");
+    std::filesystem::create_symlink("victim/planted", dir / "KB-A-1.md");
+    std::filesystem::create_symlink("victim/mine", dir / "mine.md");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        std::filesystem::create_directories(dir / "shared");
+        std::filesystem::permissions(dir / "shared", std::filesystem::perms(01777));
+        std::filesystem::create_symlink("../victim/theirs", dir / "shared" / "a.md");
+        ASSERT_EQ(::lchown((dir / "shared" / "a.md").c_str(), 54321, 54321), 0);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {{}, "Error: `KB-A-1.md` is a symbolic link; choose where to save it with --out\n"},
+        {{"--overwrite"}, "Error: `KB-A-1.md` is a symbolic link; choose where to save it with --out\n"},
+        {{"--out", "mine.md"}, "Error: mine.md already exists; pass --overwrite to replace it\n"},
+    };
+    if (root) {
+        cases.push_back({{"--out", "shared/a.md", "--overwrite"},
+                         "Error: write shared/a.md\n\nCaused by:\n    shared/a.md is a symbolic link of another user "
+                         "(uid 54321) in a sticky, world-writable directory; it is not followed\n"});
+    }
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"article", "pull", "226-0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto result = qlt_in(dir, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "victim"));
+    }
+
+    ASSERT_EQ(::mkfifo((dir / "pipe.md").c_str(), 0600), 0);
+    const int reader = ::open((dir / "pipe.md").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(qlt_in(dir, {"article", "pull", "226-0", "--out", "pipe.md", "--overwrite"}).status, 0);
+    std::string piped(4096, '\0');
+    const ssize_t got = ::read(reader, piped.data(), piped.size());
+    ::close(reader);
+    piped.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    EXPECT_THAT(piped, ::testing::EndsWith("\n\nnew\n"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.md"));
 }
 
 TEST_F(ArticleCommands, DeleteAsksFirst) {

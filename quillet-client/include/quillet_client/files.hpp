@@ -22,8 +22,9 @@ enum class Access {
 
 // What a write does when the path is a symbolic link.
 enum class Links {
-    follow,   // a path the user named: the link's final target is replaced, the link survives
+    follow,   // a path the user named: the link's final target is replaced, the link survives (see resolve_links)
     replace,  // a path in a directory of our own: the link itself is replaced, never written through
+    refuse,   // a name that came from the tracker: a link there is refused, never resolved
 };
 
 struct WriteOptions {
@@ -31,16 +32,42 @@ struct WriteOptions {
     Links links = Links::follow;
 };
 
+// A file that exists but is not used: too large, not trusted, or a link not followed.
+class Refused : public Error {
+public:
+    using Error::Error;
+};
+
+// A destination under Links::refuse that is a symbolic link.
+class SymbolicLink : public Refused {
+public:
+    using Refused::Refused;
+};
+
 // The path that a write under Links::follow replaces: the final target of a chain of
-// symbolic links (which need not exist yet), else the path itself. Throws on a link loop.
+// symbolic links (which need not exist yet), else the path itself. Throws on a link loop, and
+// Refused for a link the kernel's fs.protected_symlinks rule would not follow: one in a sticky,
+// world-writable directory, owned neither by this user nor by the directory's owner.
 [[nodiscard]] std::filesystem::path resolve_links(const std::filesystem::path& path);
+
+// The file a write to `path` lands in (see Links), checked so that a caller can fail before
+// it fetches anything: throws SymbolicLink for a link under Links::refuse, the errors of
+// resolve_links under Links::follow, and Error "Is a directory" for a directory.
+[[nodiscard]] std::filesystem::path destination(const std::filesystem::path& path, Links links);
+
+// Whether anything is at `path`, a dangling symbolic link included: the test of every
+// overwrite check. A path whose metadata cannot be read counts as absent.
+[[nodiscard]] bool lexists(const std::filesystem::path& path);
 
 // A file written in pieces: open, write chunks, then commit() to rename it into place.
 // Until then the target is untouched; abort(), a failed commit or destruction removes the
-// temporary file.
+// temporary file. An existing target that is neither a regular file nor a directory (a
+// device, a FIFO) cannot be replaced by a rename without destroying it: unless under
+// Links::replace, it is written into directly, and commit() only closes it.
 class AtomicFile {
 public:
-    // Throws when the temporary file cannot be created (a missing directory, no access).
+    // Throws what destination() throws, or when the temporary file cannot be created (a
+    // missing directory, no access).
     explicit AtomicFile(const std::filesystem::path& path, WriteOptions options = {});
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
@@ -55,10 +82,13 @@ public:
     void abort() noexcept;
 
 private:
+    void close_written_through();
+
     std::filesystem::path target_;
     std::string temporary_;
     Access access_;
     int fd_ = -1;
+    bool writes_through_ = false;
 };
 
 // Writes the whole file at once through AtomicFile.
@@ -80,11 +110,6 @@ struct ReadOptions {
     Trust trust = Trust::anyone;
 };
 
-// A file that exists and could be opened but is not read: too large, or not trusted.
-class Refused : public Error {
-public:
-    using Error::Error;
-};
 
 // The file's bytes, whatever they are. Throws Refused (see ReadOptions), or Error when the
 // file cannot be opened or read.

@@ -1,5 +1,3 @@
-#include <system_error>
-
 #include <fmt/format.h>
 
 #include "commands/article/article.hpp"
@@ -9,6 +7,7 @@
 #include "quillet_client/client.hpp"
 #include "quillet_client/article_file.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/files.hpp"
 #include "quillet_client/models/article.hpp"
 #include "quillet_client/text.hpp"
 #include "quillet_config/config.hpp"
@@ -17,11 +16,22 @@ namespace qlt::commands::article::pull {
 
 namespace {
 
+namespace files = quillet_client::files;
 using quillet_client::article_file::ArticleFrontmatter;
 
-bool path_exists(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error) && !error;
+// The default name comes from the tracker's id: a link there is never followed.
+files::Links links_for(const cli::ArticlePullArgs& args) { return args.out ? files::Links::follow : files::Links::refuse; }
+
+// Checked before the existence test, so a link at the default name is named as such.
+void check_destination(const std::filesystem::path& path, files::Links links) {
+    try {
+        static_cast<void>(files::destination(path, links));
+    } catch (const files::SymbolicLink&) {
+        throw quillet_client::Error(
+            fmt::format("`{}` is a symbolic link; choose where to save it with --out", path.string()));
+    } catch (...) {
+        quillet_client::rethrow_with_context(fmt::format("write {}", path.string()));
+    }
 }
 
 }  // namespace
@@ -49,12 +59,15 @@ void run(const quillet_config::Config& config, const cli::ArticlePullArgs& args,
         report(context.io, dry_run_line(fmt::format("would write article {} to {}", shown_id, shown_path)));
         return;
     }
-    if (!args.overwrite && path_exists(path)) {
+    const files::Links links = links_for(args);
+    check_destination(path, links);
+    if (!args.overwrite && files::lexists(path)) {
         throw quillet_client::Error(fmt::format("{} already exists; pass --overwrite to replace it", path.string()));
     }
     const auto text =
         quillet_client::article_file::write(ArticleFrontmatter::from_article(article), article.content);
-    quillet_client::with_context(fmt::format("write {}", path.string()), [&] { save_file(path, text); });
+    quillet_client::with_context(fmt::format("write {}", path.string()),
+                                 [&] { files::write_file(path, text, {files::Access::usual, links}); });
     report(context.io, status_line(fmt::format("Pulled article {} to {}", shown_id, shown_path)));
 }
 
