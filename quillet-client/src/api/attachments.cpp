@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "api/support.hpp"
 #include "quillet_client/api/attachments.hpp"
@@ -116,18 +117,43 @@ std::vector<Attachment> upload_attachment(const Client& client, std::string_view
     });
 }
 
-DownloadedFile download_attachment(const Client& client, std::string_view url, const http::BodySink& sink) {
+const std::string& download_address(const Attachment& attachment) {
+    // An empty address would resolve to the tracker's own root page.
+    if (attachment.url.empty()) {
+        raise(ApiError::invalid(
+            fmt::format("the tracker lists no download address for attachment `{}`", attachment.name)));
+    }
+    return attachment.url;
+}
+
+DownloadedFile download_attachment(const Client& client, const Attachment& attachment, const http::BodySink& sink) {
+    const std::string& url = download_address(attachment);
+    const auto received = [&](std::uint64_t bytes) {
+        return ApiError::invalid(fmt::format("received {} of {} bytes", bytes, attachment.size.bytes));
+    };
     std::string start;  // what the page test needs of the body
-    const http::BodySink sniffing = [&](std::string_view chunk) {
+    std::uint64_t passed = 0;
+    const http::BodySink checked = [&](std::string_view chunk) {
+        passed += chunk.size();
+        // Stopped at once: a body longer than listed is never the file, however long it goes on.
+        if (attachment.size.listed && std::cmp_greater(passed, attachment.size.bytes)) {
+            raise(received(passed));
+        }
         start.append(chunk.substr(0, page_sniff_length - std::min(start.size(), page_sniff_length)));
         sink(chunk);
     };
-    DownloadedFile file = detail::via_client([&] { return client.download(url, sniffing); });
-    if (response_is_html(file.content_type, start)) {
+    DownloadedFile file = detail::via_client([&] { return client.download(url, checked); });
+    // An attachment listed as a web page is one; only then is an HTML body the file itself.
+    const bool page_expected = response_is_html(attachment.mimeType, {});
+    if (!page_expected && response_is_html(file.content_type, start)) {
         raise(ApiError::invalid(fmt::format(
             "attachment download from {} returned an HTML page{} instead of file bytes; the YouTrack web UI was "
             "served rather than the file endpoint",
             file.url, file.content_type ? fmt::format(" (Content-Type: {})", *file.content_type) : std::string())));
+    }
+    // A body cut short without a length header arrives as a complete reply.
+    if (attachment.size.listed && std::cmp_not_equal(file.size, attachment.size.bytes)) {
+        raise(received(file.size));
     }
     return file;
 }

@@ -6,6 +6,20 @@
 #include "models/work_fields.hpp"
 #include "quillet_client/models/issue_detail.hpp"
 
+namespace quillet_client::models {
+
+// Found by argument-dependent lookup from the generic reader and writer.
+inline void read_into(json_record::JsonInput& input, ListedSize& out) {
+    json_record::read_into(input, out.bytes);
+    out.listed = true;
+}
+
+[[nodiscard]] inline nlohmann::ordered_json write_json(const ListedSize& size) {
+    return json_record::write_json(size.bytes);
+}
+
+}  // namespace quillet_client::models
+
 namespace quillet_client::json_record {
 
 template <>

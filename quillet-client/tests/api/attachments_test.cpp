@@ -19,6 +19,7 @@ using qlt::testing::FakeTracker;
 using qlt::testing::Reply;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using models::Attachment;
 
 // The message of the ApiError `call` throws.
 template <class Call>
@@ -68,11 +69,24 @@ protected:
         return dir / name;
     }
 
+    // An attachment as a listing without its size shows it.
+    static Attachment listed(const std::string& url, const std::string& mime_type = "") {
+        Attachment attachment;
+        attachment.name = "file.bin";
+        attachment.url = url;
+        attachment.mimeType = mime_type;
+        return attachment;
+    }
+
     // The download's bytes, or its error message.
     std::string download(const std::string& url, std::optional<DownloadedFile>* result = nullptr) {
+        return download(listed(url), result);
+    }
+    std::string download(const Attachment& attachment, std::optional<DownloadedFile>* result = nullptr) {
         std::string bytes;
         try {
-            const auto downloaded = api::download_attachment(client_, url, [&](std::string_view chunk) { bytes += chunk; });
+            const auto downloaded =
+                api::download_attachment(client_, attachment, [&](std::string_view chunk) { bytes += chunk; });
             if (result != nullptr) {
                 *result = downloaded;
             }
@@ -150,8 +164,9 @@ TEST_F(AttachmentTransfer, ABaseUrlPathIsNotRepeated) {
     const Client under_path(tracker_.url() + "/youtrack/", SecretString("perm:test-token"), no_pause());
     tracker_.answer("GET", "/youtrack/api/files/1", Reply::text(200, "a"));
 
-    static_cast<void>(api::download_attachment(under_path, "/youtrack/api/files/1", [](std::string_view) {}));
-    static_cast<void>(api::download_attachment(under_path, "/api/files/1", [](std::string_view) {}));
+    for (const char* url : {"/youtrack/api/files/1", "/api/files/1"}) {
+        static_cast<void>(api::download_attachment(under_path, listed(url), [](std::string_view) {}));
+    }
 
     ASSERT_EQ(tracker_.requests().size(), 2U);
     EXPECT_EQ(tracker_.requests()[0].target, "/youtrack/api/files/1");
@@ -171,6 +186,44 @@ TEST_F(AttachmentTransfer, AWebPageInsteadOfTheFileIsRefused) {
                   "/api/files/page returned an HTML page (Content-Type: Text/HTML; charset=utf-8) instead of file "
                   "bytes; the YouTrack web UI was served rather than the file endpoint");
     EXPECT_THAT(download("/api/files/sniffed"), HasSubstr("/api/files/sniffed returned an HTML page instead of"));
+}
+
+TEST_F(AttachmentTransfer, AWebPageListedAsOneIsTheFile) {
+    Reply page = Reply::text(200, "<!doctype html><h1>report</h1>");
+    page.content_type = "text/html; charset=utf-8";
+    tracker_.answer("GET", "/api/files/report", page);
+
+    EXPECT_EQ(download(listed("/api/files/report", " Text/HTML")), "<!doctype html><h1>report</h1>");
+    EXPECT_THAT(download(listed("/api/files/report", "application/pdf")), HasSubstr("returned an HTML page"));
+}
+
+TEST_F(AttachmentTransfer, NoAddressIsRefusedBeforeAnyRequest) {
+    Attachment attachment = listed("");
+    attachment.name = "notes\x1b.txt";
+
+    EXPECT_EQ(download(attachment), "error: the tracker lists no download address for attachment `notes\x1b.txt`");
+    EXPECT_TRUE(tracker_.requests().empty());
+}
+
+// Without a length header a body cut short arrives as a whole reply; only the listed size tells.
+TEST_F(AttachmentTransfer, ABodyOfAnotherSizeThanListedFails) {
+    tracker_.answer("GET", "/api/files/1", Reply::text(200, "0123456789"));
+    struct Case {
+        std::int64_t size;
+        std::string result;
+    };
+    const Case cases[] = {
+        {10, "0123456789"},
+        {11, "error: received 10 of 11 bytes"},
+        {4, "error: received 10 of 4 bytes"},
+        {0, "error: received 10 of 0 bytes"},
+    };
+    for (const Case& c : cases) {
+        Attachment attachment = listed("/api/files/1");
+        attachment.size = {c.size, true};
+        EXPECT_EQ(download(attachment), c.result) << c.size;
+    }
+    EXPECT_EQ(download(listed("/api/files/1")), "0123456789");  // no size listed, none checked
 }
 
 TEST_F(AttachmentTransfer, ServerErrorsAreTriedAgainButACutBodyIsNot) {

@@ -71,8 +71,14 @@ TEST(AttachmentRecord, ReadsTheTrackerShapeAndRejectsNull) {
     EXPECT_EQ(to_json(attachments).dump(),
               R"([{"id":"8-12","name":"log.txt","url":"/api/files/8-12?sign=abc","size":2048,)"
               R"("mimeType":"text/plain","created":1704067200000,"author":{"login":"dev1","fullName":"Dev One"}}])");
+    EXPECT_EQ(attachments.at(0).size, (models::ListedSize{2048, true}));
     EXPECT_EQ(to_json(decode_json<std::vector<Attachment>>("[]")).dump(), "[]");
-    EXPECT_EQ(decode_json<std::vector<Attachment>>(R"([["8-1"]])").at(0).id, "8-1");
+    const auto short_form = decode_json<std::vector<Attachment>>(R"([["8-1"]])").at(0);
+    EXPECT_EQ(short_form.id, "8-1");
+    EXPECT_FALSE(short_form.size.listed);  // a size the reply left out is never checked
+    EXPECT_EQ(to_json(short_form)["size"], 0);
+    EXPECT_THAT(decode_failure<std::vector<Attachment>>(R"([{"id":"8-1","size":null}])"),
+                ::testing::StartsWith("invalid type: null, expected "));
     EXPECT_EQ(decode_failure<std::vector<Attachment>>("[[]]"),
               "invalid length 0, expected struct Attachment with 7 elements at line 1 column 2");
     EXPECT_THAT(decode_failure<std::vector<Attachment>>(R"([{"id":"8-1","mimeType":null}])"),

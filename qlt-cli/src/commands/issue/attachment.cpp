@@ -26,6 +26,7 @@ namespace qlt::commands::issue::attachment {
 namespace {
 
 namespace api = quillet_client::api;
+namespace files = quillet_client::files;
 using quillet_client::with_context;
 
 void list(const quillet_config::Config& config, const cli::IssueAttachmentListArgs& args, const Context& context) {
@@ -42,7 +43,7 @@ void list(const quillet_config::Config& config, const cli::IssueAttachmentListAr
     }
     presentation::Table table({"ID", "NAME", "SIZE", "CREATED"});
     for (const auto& attachment : attachments) {
-        table.add_row({attachment.id, attachment.name, format_size(attachment.size),
+        table.add_row({attachment.id, attachment.name, format_size(attachment.size.bytes),
                        quillet_client::output::format_millis(attachment.created)});
     }
     presentation::print_table(context.io, table);
@@ -75,13 +76,28 @@ std::filesystem::path default_destination(const std::string& name) {
     return name;
 }
 
+// Opened before anything is fetched, so a destination that cannot be written fails first. The
+// requested name is the one the chosen attachment has, so the default is known already; it
+// came from the tracker, and a link there is never followed.
+files::AtomicFile open_destination(const cli::IssueAttachmentGetArgs& args, const std::filesystem::path& destination) {
+    const files::Links links = args.output ? files::Links::follow : files::Links::refuse;
+    try {
+        return files::AtomicFile(destination, {files::Access::usual, links});
+    } catch (const files::SymbolicLink&) {
+        throw quillet_client::Error(
+            fmt::format("`{}` is a symbolic link; choose where to save it with --output", destination.string()));
+    } catch (...) {
+        quillet_client::rethrow_with_context(fmt::format("write {}", destination.string()));
+    }
+}
+
 constexpr std::size_t write_size = std::size_t{1} << 20;
 
-// Streams the download into a temporary beside the destination, renamed over it only once the
-// whole file has arrived and is not a web page.
-std::uint64_t save(const quillet_client::Client& client, const std::string& url, const std::filesystem::path& destination) {
+// Streams the download into the destination's temporary, renamed over it only once the whole
+// file has arrived and passed the download's checks.
+std::uint64_t save(const quillet_client::Client& client, const api::Attachment& attachment,
+                   files::AtomicFile& file, const std::filesystem::path& destination) {
     const std::string write_step = fmt::format("write {}", destination.string());
-    quillet_client::files::AtomicFile file = with_context(write_step, [&] { return quillet_client::files::AtomicFile(destination); });
     // The pieces arrive small; gathered, they reach the disk in a few large writes.
     std::string pending;
     pending.reserve(write_size);
@@ -103,9 +119,9 @@ std::uint64_t save(const quillet_client::Client& client, const std::string& url,
     };
     quillet_client::DownloadedFile downloaded;
     try {
-        downloaded = api::download_attachment(client, url, sink);
+        downloaded = api::download_attachment(client, attachment, sink);
     } catch (...) {
-        quillet_client::rethrow_with_context(write_failed ? write_step : fmt::format("download {}", url));
+        quillet_client::rethrow_with_context(write_failed ? write_step : fmt::format("download {}", attachment.url));
     }
     with_context(write_step, [&] {
         file.write(pending);
@@ -116,6 +132,8 @@ std::uint64_t save(const quillet_client::Client& client, const std::string& url,
 
 void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs& args, const Context& context) {
     const auto client = config.client();
+    const std::filesystem::path destination = args.output ? *args.output : default_destination(args.name);
+    files::AtomicFile file = open_destination(args, destination);
     const auto attachments = with_context("list attachments to find target",
                                           [&] { return api::list_attachments(client, args.issue_id); });
     const auto* chosen = [&]() -> const api::Attachment* {
@@ -129,8 +147,9 @@ void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs
     if (chosen == nullptr) {
         throw quillet_client::Error(fmt::format("no attachment named `{}` on {}", args.name, args.issue_id));
     }
-    const std::filesystem::path destination = args.output ? *args.output : default_destination(chosen->name);
-    const std::uint64_t size = save(client, chosen->url, destination);
+    // Refused on its own, not as a failed download of an empty address.
+    static_cast<void>(api::download_address(*chosen));
+    const std::uint64_t size = save(client, *chosen, file, destination);
     const std::string saved = fmt::format("Saved {} ({} bytes) to {}.", chosen->name, size, destination.string());
     // The one line that --quiet keeps: it says where a tracker-named file went.
     report(context.io, Report{.json = false,

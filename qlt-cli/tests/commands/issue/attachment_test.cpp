@@ -1,10 +1,13 @@
 #include "commands/issue/attachment.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,11 +61,13 @@ protected:
     }
     ~IssueAttachment() override { fs::current_path(previous_); }
 
-    // The listing of ABC-1: one attachment of this name, its bytes at /api/files/1.
-    void list_one(const std::string& name, const std::string& url = "/api/files/1?sign=x") {
+    // The listing of ABC-1: one attachment of this name, its bytes at /api/files/1; the size
+    // only when one is given.
+    void list_one(const std::string& name, const std::string& url = "/api/files/1?sign=x",
+                  const std::string& size_and_type = R"("mimeType":"text/plain")") {
         tracker.answer("GET", "/api/issues/ABC-1/attachments",
-                       Reply::json(R"([{"id":"8-1","name":")" + name + R"(","url":")" + url +
-                                   R"(","size":5,"mimeType":"text/plain","created":1741953600000,)"
+                       Reply::json(R"([{"id":"8-1","name":")" + name + R"(","url":")" + url + R"(",)" +
+                                   size_and_type + R"(,"created":1741953600000,)"
                                    R"("author":{"login":"ann","fullName":"Ann"}}])"));
     }
 
@@ -198,6 +203,112 @@ TEST_F(IssueAttachment, AFailedDownloadLeavesTheOldFileAndNoTemporary) {
         EXPECT_EQ(read(work / "data.bin"), "precious") << c.path;
         EXPECT_EQ(entries(), std::vector<std::string>{"data.bin"}) << c.path;
     }
+}
+
+TEST_F(IssueAttachment, TheListingDecidesWhatIsTheFile) {
+    Reply page = Reply::text(200, "<!doctype html><h1>Q3</h1>");
+    page.content_type = "text/html";
+    tracker.answer("GET", "/api/files/1", page);
+    struct Case {
+        std::string listed;
+        std::string error;  // empty: saved
+    };
+    const Case cases[] = {
+        {R"("url":"/api/files/1","size":26,"mimeType":"text/html")", ""},
+        {R"("url":"/api/files/1","mimeType":"text/html")", ""},
+        {R"("url":"/api/files/1","size":27,"mimeType":"text/html")",
+         "Error: download /api/files/1\n\nCaused by:\n    received 26 of 27 bytes\n"},
+        {R"("url":"/api/files/1","size":25,"mimeType":"text/html")",
+         "Error: download /api/files/1\n\nCaused by:\n    received 26 of 25 bytes\n"},
+        {R"("url":"/api/files/1","mimeType":"application/pdf")", "returned an HTML page"},
+        {R"("url":"","size":26)", "Error: the tracker lists no download address for attachment `data.bin`\n"},
+        {R"("size":26)", "Error: the tracker lists no download address for attachment `data.bin`\n"},
+    };
+    for (const Case& c : cases) {
+        tracker.answer("GET", "/api/issues/ABC-1/attachments", Reply::json(R"([{"id":"8-1","name":"data.bin",)" + c.listed + "}]"));
+        write(work / "data.bin", "precious");
+        const std::size_t fetched = tracker.requests("GET", "/api/files/1").size();
+
+        const auto result = qlt({"issue", "attachment", "get", "ABC-1", "data.bin"});
+
+        if (c.error.empty()) {
+            EXPECT_EQ(result.out, "Saved data.bin (26 bytes) to data.bin.\n") << c.listed;
+            EXPECT_EQ(read(work / "data.bin"), "<!doctype html><h1>Q3</h1>");
+        } else {
+            EXPECT_THAT(result.error, HasSubstr(c.error)) << c.listed;
+            EXPECT_EQ(read(work / "data.bin"), "precious") << c.listed;
+        }
+        const bool has_address = c.listed.find("/api/files/1") != std::string::npos;
+        EXPECT_EQ(tracker.requests("GET", "/api/files/1").size() - fetched, has_address ? 1U : 0U) << c.listed;
+        EXPECT_EQ(entries(), std::vector<std::string>{"data.bin"}) << c.listed;
+    }
+}
+
+TEST_F(IssueAttachment, ADestinationThatCannotBeWrittenFailsBeforeAnythingIsFetched) {
+    fs::create_directory(work / "dir");
+    fs::create_directory(work / "report.pdf");
+    fs::create_directory(work / "elsewhere");
+    fs::create_symlink("elsewhere/data.bin", work / "data.bin");
+    list_one("report.pdf");
+    tracker.answer("GET", "/api/files/1", Reply::text(200, "bytes"));
+    struct Case {
+        std::vector<std::string> line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"report.pdf", "--output", "dir"}, "Error: write dir\n\nCaused by:\n    Is a directory\n"},
+        {{"report.pdf"}, "Error: write report.pdf\n\nCaused by:\n    Is a directory\n"},
+        {{"data.bin"}, "Error: `data.bin` is a symbolic link; choose where to save it with --output\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> line{"issue", "attachment", "get", "ABC-1"};
+        line.insert(line.end(), c.line.begin(), c.line.end());
+
+        EXPECT_EQ(qlt(line).error, c.error);
+        EXPECT_TRUE(tracker.requests().empty()) << c.error;
+    }
+    EXPECT_TRUE(fs::is_empty(work / "dir"));
+    EXPECT_TRUE(fs::is_empty(work / "elsewhere"));
+    EXPECT_TRUE(fs::is_symlink(work / "data.bin"));
+}
+
+TEST_F(IssueAttachment, AFifoNamedByOutputIsWrittenInto) {
+    list_one("data.bin");
+    tracker.answer("GET", "/api/files/1", Reply::text(200, "streamed"));
+    ASSERT_EQ(::mkfifo((work / "pipe").c_str(), 0600), 0);
+    const int reader = ::open((work / "pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    EXPECT_EQ(qlt({"issue", "attachment", "get", "ABC-1", "data.bin", "--output", "pipe"}).out,
+              "Saved data.bin (8 bytes) to pipe.\n");
+
+    std::array<char, 64> buffer{};
+    const ssize_t got = ::read(reader, buffer.data(), buffer.size());
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer.data(), got < 0 ? 0 : static_cast<std::size_t>(got)), "streamed");
+    EXPECT_TRUE(fs::is_fifo(work / "pipe"));
+    EXPECT_EQ(entries(), std::vector<std::string>{"pipe"});
+}
+
+// Another user's link in a shared directory, where the kernel would not follow it either.
+TEST_F(IssueAttachment, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    list_one("data.bin");
+    tracker.answer("GET", "/api/files/1", Reply::text(200, "bytes"));
+    fs::create_directory(work / "shared");
+    fs::permissions(work / "shared", fs::perms(01777));
+    write(work / "keys", "secret");
+    fs::create_symlink(work / "keys", work / "shared" / "N1");
+    ASSERT_EQ(::lchown((work / "shared" / "N1").c_str(), 54321, 54321), 0);
+
+    const auto result = qlt({"issue", "attachment", "get", "ABC-1", "data.bin", "--output", "shared/N1"});
+
+    EXPECT_THAT(result.error, StartsWith("Error: write shared/N1\n\nCaused by:\n    shared/N1 is a symbolic link of "
+                                         "another user (uid 54321)"));
+    EXPECT_EQ(read(work / "keys"), "secret");
+    EXPECT_TRUE(tracker.requests().empty());
 }
 
 TEST_F(IssueAttachment, TheTokenGoesOnlyToTheTrackersOrigin) {

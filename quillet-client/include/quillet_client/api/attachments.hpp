@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,10 +27,16 @@ using models::Attachment;
 [[nodiscard]] std::vector<Attachment> upload_attachment(const Client& client, std::string_view issue_id,
                                                         const std::filesystem::path& path);
 
-// Fetches the attachment at `url` (as listed: relative or absolute) into `sink` as it arrives.
-// Fails invalid when a web page came instead of the file: the caller must then drop what the
-// sink received. An exception the sink throws comes out unchanged.
-[[nodiscard]] DownloadedFile download_attachment(const Client& client, std::string_view url,
+// The attachment's listed address; fails invalid when the tracker lists none.
+[[nodiscard]] const std::string& download_address(const Attachment& attachment);
+
+// Fetches the attachment from its listed address (relative or absolute) into `sink` as it
+// arrives. Fails invalid when it lists no address, when a web page came instead of the file
+// (unless its listed mimeType is a web page), and when its size was listed and the body is
+// shorter or longer ("received {n} of {size} bytes"; a longer body is cut off there): the
+// caller must then drop what the sink received. An exception the sink throws comes out
+// unchanged.
+[[nodiscard]] DownloadedFile download_attachment(const Client& client, const Attachment& attachment,
                                                  const http::BodySink& sink);
 
 void delete_attachment(const Client& client, std::string_view issue_id, std::string_view attachment_id);

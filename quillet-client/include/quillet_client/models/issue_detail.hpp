@@ -35,12 +35,21 @@ struct IssueLink {
     bool operator==(const IssueLink&) const = default;
 };
 
+// A size in bytes that knows whether the reply carried it, so a download is checked only
+// against a size the tracker sent; written as the number either way.
+struct ListedSize {
+    std::int64_t bytes = 0;
+    bool listed = false;
+
+    bool operator==(const ListedSize&) const = default;
+};
+
 // One file attached to an issue.
 struct Attachment {
     std::string id;
     std::string name;
     std::string url;  // usually relative to the tracker's base address
-    std::int64_t size = 0;
+    ListedSize size;
     std::string mimeType;
     std::int64_t created = 0;  // epoch milliseconds
     Author author;
