@@ -359,6 +359,26 @@ TEST_F(ArticleCommands, DeleteAsksFirst) {
     }
 }
 
+// "/api/articles/.." would reach "/api" itself: such ids are refused, typed or from a file.
+TEST_F(ArticleCommands, IdsThatAreNoPathSegmentAreRefusedBeforeAnythingIsSent) {
+    const auto dir = work_dir();
+    std::ofstream(dir / "dot.md") << pulled_text(".", "Team handbook", 100, "body\n");
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"article", "delete", "..", "-y"}, "Error: delete article ..\n\nCaused by:\n    `..` is not an id\n"},
+        {{"article", "inspect", ""}, "Error: inspect article \n\nCaused by:\n    `` is not an id\n"},
+        {{"article", "pull", ".."}, "Error: fetch article ..\n\nCaused by:\n    `..` is not an id\n"},
+        {{"article", "push", "dot.md"},
+         "Error: fetch remote article . for stale check\n\nCaused by:\n    `.` is not an id\n"},
+    };
+    for (const auto& [args, err] : cases) {
+        SCOPED_TRACE(args[1]);
+        const auto result = qlt_in(dir, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, err);
+    }
+    EXPECT_TRUE(tracker.requests().empty());
+}
+
 TEST_F(ArticleCommands, ListReadsEveryPageWithoutTop) {
     Json all = Json::array();
     for (int i = 0; i < 160; ++i) {

@@ -15,7 +15,7 @@ namespace {
 bool is_blank(std::string_view text) { return text::trim_white_space(text).empty(); }
 
 std::string article_path(std::string_view article_id) {
-    return fmt::format("/api/articles/{}?fields={}", encode_component(article_id), ARTICLE_FIELDS);
+    return fmt::format("/api/articles/{}?fields={}", path_segment(article_id), ARTICLE_FIELDS);
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ Article create_article(const Client& client, std::string_view project, std::stri
 }
 
 void delete_article(const Client& client, std::string_view article_id) {
-    detail::via_client([&] { client.delete_ignore("/api/articles/" + encode_component(article_id)); });
+    detail::via_client([&] { client.delete_ignore("/api/articles/" + path_segment(article_id)); });
 }
 
 }  // namespace quillet_client::api

@@ -99,7 +99,7 @@ private:
 
 std::vector<Attachment> list_attachments(const Client& client, std::string_view issue_id) {
     return read_all<Attachment>(
-        client, fmt::format("/api/issues/{}/attachments?fields={}", encode_component(issue_id), attachment_fields));
+        client, fmt::format("/api/issues/{}/attachments?fields={}", path_segment(issue_id), attachment_fields));
 }
 
 std::vector<Attachment> upload_attachment(const Client& client, std::string_view issue_id,
@@ -112,7 +112,7 @@ std::vector<Attachment> upload_attachment(const Client& client, std::string_view
     MultipartForm form{{"file", file_name, std::move(source)}};
     return detail::via_client([&] {
         return client.post_multipart_json<std::vector<Attachment>>(
-            fmt::format("/api/issues/{}/attachments?fields={}", encode_component(issue_id), attachment_fields),
+            fmt::format("/api/issues/{}/attachments?fields={}", path_segment(issue_id), attachment_fields),
             std::move(form));
     });
 }
@@ -161,7 +161,7 @@ DownloadedFile download_attachment(const Client& client, const Attachment& attac
 void delete_attachment(const Client& client, std::string_view issue_id, std::string_view attachment_id) {
     detail::via_client([&] {
         client.delete_ignore(
-            fmt::format("/api/issues/{}/attachments/{}", encode_component(issue_id), encode_component(attachment_id)));
+            fmt::format("/api/issues/{}/attachments/{}", path_segment(issue_id), path_segment(attachment_id)));
     });
 }
 

@@ -29,7 +29,7 @@ AgileBoard resolve_board(const Client& client, std::string_view name) {
 
 std::vector<Sprint> fetch_all_sprints(const Client& client, std::string_view board_id) {
     return read_all<Sprint>(
-        client, fmt::format("/api/agiles/{}/sprints?fields=id,name,isCurrent,start,finish", encode_component(board_id)));
+        client, fmt::format("/api/agiles/{}/sprints?fields=id,name,isCurrent,start,finish", path_segment(board_id)));
 }
 
 std::vector<Sprint> list_sprints(const Client& client, std::string_view board_name) {
@@ -57,7 +57,7 @@ SprintWrite plan_create_sprint(const Client& client, std::string_view board_name
         raise(ApiError::invalid("sprint name is required"));
     }
     const auto board = resolve_board(client, board_name);
-    return {fmt::format("/api/agiles/{}/sprints?fields={}", encode_component(board.id), SPRINT_WRITE_FIELDS),
+    return {fmt::format("/api/agiles/{}/sprints?fields={}", path_segment(board.id), SPRINT_WRITE_FIELDS),
             std::string(name), start, finish};
 }
 
@@ -74,8 +74,8 @@ SprintWrite plan_update_sprint(const Client& client, std::string_view board_name
     if (found == sprints.end()) {
         raise(ApiError::sprint_not_found(std::string(sprint_name), std::string(board_name)));
     }
-    return {fmt::format("/api/agiles/{}/sprints/{}?fields={}", encode_component(board.id),
-                        encode_component(found->id), SPRINT_WRITE_FIELDS),
+    return {fmt::format("/api/agiles/{}/sprints/{}?fields={}", path_segment(board.id),
+                        path_segment(found->id), SPRINT_WRITE_FIELDS),
             new_name, start, finish};
 }
 

@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view log_target = "quillet_client::api";
 
 [[nodiscard]] std::string work_items_path(std::string_view issue_id) {
-    return fmt::format("/api/issues/{}/timeTracking/workItems", encode_component(issue_id));
+    return fmt::format("/api/issues/{}/timeTracking/workItems", path_segment(issue_id));
 }
 
 // Whether one issue has a work item in the window; throws ApiError when they cannot be read.
@@ -51,7 +51,7 @@ void add_comment(const Client& client, std::string_view issue_id, std::string_vi
     Json body = Json::object();
     body["text"] = text;
     detail::via_client([&] {
-        client.post_ignore(fmt::format("/api/issues/{}/comments?fields=id,text", encode_component(issue_id)), body);
+        client.post_ignore(fmt::format("/api/issues/{}/comments?fields=id,text", path_segment(issue_id)), body);
     });
 }
 
@@ -80,7 +80,7 @@ std::vector<WorkItemFull> list_work_items(const Client& client, std::string_view
 
 void delete_work_item(const Client& client, std::string_view issue_id, std::string_view work_id) {
     detail::via_client(
-        [&] { client.delete_ignore(work_items_path(issue_id) + "/" + encode_component(work_id)); });
+        [&] { client.delete_ignore(work_items_path(issue_id) + "/" + path_segment(work_id)); });
 }
 
 WorkCheck check_work(const Client& client, std::int64_t since_ms, std::int64_t until_ms) {

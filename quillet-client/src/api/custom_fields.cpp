@@ -47,7 +47,7 @@ constexpr std::string_view project_side_suffix = "ProjectCustomField";
 constexpr int http_bad_request = 400;
 
 std::string update_path(std::string_view template_tail, std::string_view issue_id) {
-    return fmt::format("/api/issues/{}?fields={}", encode_component(issue_id), template_tail);
+    return fmt::format("/api/issues/{}?fields={}", path_segment(issue_id), template_tail);
 }
 
 Json update_body(std::string_view field_name, std::string_view field_type, Json value) {
@@ -88,7 +88,7 @@ std::optional<std::vector<Json>> project_field_settings(const Client& client, st
     try {
         const auto project = get_project(client, *short_name);
         return read_all<Json>(client, fmt::format("/api/admin/projects/{}/customFields?fields=$type,field(name)",
-                                                  encode_component(project.id)));
+                                                  path_segment(project.id)));
     } catch (const ApiError&) {
         return std::nullopt;
     }
@@ -100,7 +100,7 @@ std::vector<CustomField> list_issue_custom_fields(const Client& client, std::str
     return detail::get<CustomFieldsOnly>(
                client, fmt::format("/api/issues/{}?fields=customFields(name,value($type,name,presentation,fullName,"
                                    "login,minutes,text))",
-                                   encode_component(issue_id)))
+                                   path_segment(issue_id)))
         .customFields;
 }
 

@@ -48,7 +48,7 @@ std::vector<IssueLink> decode_links(const std::vector<nlohmann::ordered_json>& e
 }  // namespace
 
 IssueInspect inspect_issue(const Client& client, std::string_view issue_id) {
-    const auto id = encode_component(issue_id);
+    const auto id = path_segment(issue_id);
     IssueInspect inspect;
     inspect.issue = detail::get<models::Issue>(client, fmt::format("/api/issues/{}?fields={}", id, INSPECT_ISSUE_FIELDS));
     auto& warnings = inspect.warnings;
@@ -77,7 +77,7 @@ std::vector<Activity> list_issue_activities(const Client& client, std::string_vi
                                             const std::vector<std::string>& categories,
                                             std::optional<std::int64_t> start, std::optional<std::int64_t> end,
                                             std::size_t limit) {
-    auto base = fmt::format("/api/issues/{}/activities?fields={}", encode_component(issue_id), ACTIVITY_FIELDS);
+    auto base = fmt::format("/api/issues/{}/activities?fields={}", path_segment(issue_id), ACTIVITY_FIELDS);
     if (!categories.empty()) {
         base += "&categories=" + encode_component(fmt::format("{}", fmt::join(categories, ",")));
     }

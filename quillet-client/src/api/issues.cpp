@@ -46,7 +46,7 @@ std::string issue_page_path(std::string_view query, std::optional<std::uint32_t>
 void attach_sprints(const Client& client, std::span<Issue> issues) {
     for (auto& issue : issues) {
         const auto path =
-            fmt::format("/api/issues/{}/sprints?fields=id,name", encode_component(issue.idReadable));
+            fmt::format("/api/issues/{}/sprints?fields=id,name", path_segment(issue.idReadable));
         try {
             issue.sprints = read_all<Sprint>(client, path);
         } catch (const ApiError& error) {
@@ -81,7 +81,7 @@ std::vector<Issue> fetch_issues_all(const Client& client, std::string_view query
 
 std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view issue_id) {
     return read_all<Sprint>(client, fmt::format("/api/issues/{}/sprints?fields=id,name,isCurrent,start,finish,archived",
-                                                encode_component(issue_id)));
+                                                path_segment(issue_id)));
 }
 
 std::vector<Json> build_create_custom_fields(const CreateIssueRequest& request) {
@@ -130,12 +130,12 @@ Issue update_issue(const Client& client, std::string_view issue_id, const std::o
     }
     return detail::via_client([&] {
         return client.post_json<Issue>(
-            fmt::format("/api/issues/{}?fields={}", encode_component(issue_id), written_issue_fields), body);
+            fmt::format("/api/issues/{}?fields={}", path_segment(issue_id), written_issue_fields), body);
     });
 }
 
 void delete_issue(const Client& client, std::string_view issue_id) {
-    detail::via_client([&] { client.delete_ignore(fmt::format("/api/issues/{}", encode_component(issue_id))); });
+    detail::via_client([&] { client.delete_ignore(fmt::format("/api/issues/{}", path_segment(issue_id))); });
 }
 
 }  // namespace quillet_client::api

@@ -28,3 +28,16 @@ template <class Record>
 }
 
 }  // namespace quillet_client::api::detail
+
+namespace quillet_client::api {
+
+// An id as one percent-encoded path segment. Invalid for an empty id, "." or "..": the URL
+// would drop that segment or climb out of it, and the request would reach another resource.
+[[nodiscard]] inline std::string path_segment(std::string_view id) {
+    if (id.empty() || id == "." || id == "..") {
+        raise(ApiError::invalid("`" + std::string(id) + "` is not an id"));
+    }
+    return encode_component(id);
+}
+
+}  // namespace quillet_client::api

@@ -212,7 +212,7 @@ Timeline build_timeline(const Client& client, const TimelineSelector& selector, 
     timeline.entries.reserve(ids.size());
     for (const auto& id : ids) {
         const auto issue = detail::get<RawTimelineIssue>(
-            client, fmt::format("/api/issues/{}?fields={}", encode_component(id), TIMELINE_ISSUE_FIELDS));
+            client, fmt::format("/api/issues/{}?fields={}", path_segment(id), TIMELINE_ISSUE_FIELDS));
         timeline.entries.push_back(timeline_entry_from_issue(issue, config));
     }
     return timeline;

@@ -44,7 +44,7 @@ std::vector<User> list_users(const Client& client, const std::optional<std::stri
 }
 
 User get_user(const Client& client, std::string_view login) {
-    return detail::get<User>(client, fmt::format("/api/users/{}?fields={}", encode_component(login), user_fields));
+    return detail::get<User>(client, fmt::format("/api/users/{}?fields={}", path_segment(login), user_fields));
 }
 
 std::vector<Project> list_projects(const Client& client) {
@@ -73,7 +73,7 @@ namespace quillet_client::api {
 std::vector<BundleValue> list_project_states(const Client& client, std::string_view short_name) {
     const auto project = get_project(client, short_name);
     const auto fields = read_all<Json>(
-        client, fmt::format("/api/admin/projects/{}/customFields?fields={}", encode_component(project.id),
+        client, fmt::format("/api/admin/projects/{}/customFields?fields={}", path_segment(project.id),
                             state_field_fields));
     for (const auto& field : fields) {
         const Json* values = state_values(field);

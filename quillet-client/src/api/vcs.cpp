@@ -39,8 +39,8 @@ std::string_view without_trailing_slashes(std::string_view url) {
     return url;
 }
 
-std::string processor_path(std::string_view project_id, std::string_view processor_id) {
-    return fmt::format("{}/{}", vcs_processors_path(project_id), encode_component(processor_id));
+std::string processor_path(std::string_view project_id, std::string_view processor_segment) {
+    return fmt::format("{}/{}", vcs_processors_path(project_id), processor_segment);
 }
 
 VcsProcessor post_processor(const Client& client, const std::string& path, const Json& body) {
@@ -71,7 +71,7 @@ std::vector<VcsProcessor> list_project_vcs_processors(const Client& client, std:
     const auto project = get_project(client, short_name);
     const auto projection = fmt::format("plugins(vcsIntegrationSettings(processors({})))", VCS_PROCESSOR_FIELDS);
     const auto reply = detail::get<Json>(
-        client, fmt::format("/api/admin/projects/{}?fields={}", encode_component(project.id), projection));
+        client, fmt::format("/api/admin/projects/{}?fields={}", path_segment(project.id), projection));
     std::vector<VcsProcessor> processors;
     if (const Json* elements = processors_array(reply)) {
         for (const auto& element : *elements) {
@@ -96,7 +96,7 @@ VcsProcessor get_project_vcs_processor(const Client& client, std::string_view sh
 
 std::string vcs_processors_path(std::string_view project_id) {
     return fmt::format("/api/admin/projects/{}/plugins/vcsIntegrationSettings/processors",
-                       encode_component(project_id));
+                       path_segment(project_id));
 }
 
 Json build_vcs_processor_body(const std::optional<std::string>& type, const std::optional<std::string>& server_id,
@@ -151,16 +151,19 @@ VcsProcessor update_project_vcs_processor(const Client& client, std::string_view
                                           std::string_view processor_id, const std::optional<std::string>& path,
                                           const std::optional<std::string>& branch_spec,
                                           std::optional<bool> enabled) {
+    // A typed id that is no path segment is refused before the look-ups.
+    const auto processor = path_segment(processor_id);
     const auto project = get_project(client, short_name);
     (void)get_project_vcs_processor(client, short_name, processor_id);
     const auto body = build_vcs_processor_body(std::nullopt, std::nullopt, path, branch_spec, enabled);
-    return post_processor(client, processor_path(project.id, processor_id), body);
+    return post_processor(client, processor_path(project.id, processor), body);
 }
 
 void delete_project_vcs_processor(const Client& client, std::string_view short_name, std::string_view processor_id) {
+    const auto processor = path_segment(processor_id);
     const auto project = get_project(client, short_name);
     (void)get_project_vcs_processor(client, short_name, processor_id);
-    detail::via_client([&] { client.delete_ignore(processor_path(project.id, processor_id)); });
+    detail::via_client([&] { client.delete_ignore(processor_path(project.id, processor)); });
 }
 
 }  // namespace quillet_client::api

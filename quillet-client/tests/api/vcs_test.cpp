@@ -64,7 +64,7 @@ TEST(VcsBuilders, ProcessorsPathEncodesTheProjectId) {
     EXPECT_EQ(api::vcs_processors_path("0-1"), "/api/admin/projects/0-1/plugins/vcsIntegrationSettings/processors");
     EXPECT_EQ(api::vcs_processors_path("a b/%"),
               "/api/admin/projects/a%20b%2F%25/plugins/vcsIntegrationSettings/processors");
-    EXPECT_EQ(api::vcs_processors_path(""), "/api/admin/projects//plugins/vcsIntegrationSettings/processors");
+    EXPECT_THROW((void)api::vcs_processors_path(""), api::ApiError);
 }
 
 TEST_F(VcsWrites, AddMatchesTheServerWhateverItsTrailingSlashes) {
