@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "process_runner.hpp"
 #include "release_server.hpp"
@@ -57,7 +59,7 @@ protected:
     }
 
     void expect_untouched() const {
-        EXPECT_EQ(read_file(executable), original);
+        EXPECT_TRUE(read_file(executable) == original) << "the executable changed";
         EXPECT_EQ(beside(), std::set<std::string>{"qlt"});
     }
 
@@ -91,15 +93,18 @@ TEST_F(VersionUpdate, DryRunSendsNothingAndLeavesNothing) {
     expect_untouched();
 }
 
+// The new build's version text reaches the terminal sanitised, like any text from the server.
 TEST_F(VersionUpdate, InstallsAVerifiedNewerBuildThatRunsAndKeepsTheMode) {
-    server.publish(new_build("echo 'qlt 9.9.9 (abcdef123456, built 2100-01-01T00:00:00Z)'"), far_ahead);
+    server.publish(new_build(R"(printf 'qlt 9.9.9 (abcdef123456, built 2100-01-01T00:00:00Z)\033]0;PWNED\007\n')"),
+                   far_ahead);
     const RunResult run = update({"version", "update", "--url", server.base()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Updating from " + server.asset_url() + "\nUpdated " + executable.string() +
-                           "\n  from: " + banner + "\n  to:   9.9.9 (abcdef123456, built 2100-01-01T00:00:00Z)\n");
+    EXPECT_EQ(run.out, "Updating from " + server.asset_url() + "\nUpdated " + executable.string() + "\n  from: " +
+                           banner + "\n  to:   9.9.9 (abcdef123456, built 2100-01-01T00:00:00Z)\\u{1b}]0;PWNED\\u{7}\n");
     EXPECT_EQ(fs::status(executable).permissions(), fs::perms(0751));
     EXPECT_EQ(beside(), std::set<std::string>{"qlt"});
-    EXPECT_EQ(run_program(executable.string(), {"--version"}).out, "qlt 9.9.9 (abcdef123456, built 2100-01-01T00:00:00Z)\n");
+    EXPECT_EQ(run_program(executable.string(), {"--version"}).out,
+              "qlt 9.9.9 (abcdef123456, built 2100-01-01T00:00:00Z)\033]0;PWNED\007\n");
     EXPECT_EQ(server.http().requests().size(), 3U);  // HEAD, asset, sidecar
     expect_no_token_sent();
 }
@@ -116,7 +121,7 @@ TEST_F(VersionUpdate, ANotNewerBuildStopsAfterTheHeadAndForceSkipsIt) {
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_THAT(forced.out, HasSubstr("  to:   " + banner + "\n"));
     EXPECT_TRUE(server.http().requests("HEAD", server.asset_path()).size() == 1U);
-    EXPECT_EQ(read_file(executable), original);
+    EXPECT_TRUE(read_file(executable) == original) << "the executable changed";
     EXPECT_EQ(beside(), std::set<std::string>{"qlt"});
     expect_no_token_sent();
 }
@@ -140,6 +145,34 @@ TEST_F(VersionUpdate, ANewBuildThatFailsItsSmokeTestIsRolledBack) {
                            " --version exited with exit code: 1: cannot start\n");
     expect_untouched();
     EXPECT_EQ(fs::status(executable).permissions(), fs::perms(0751));
+}
+
+// The second update starts while the first waits for its download, as two updates started at
+// once would meet; the first then installs a build that fails its smoke test.
+TEST_F(VersionUpdate, ASecondUpdateWhileOneRunsFailsAtOnceAndTheFirstRestoresTheOldBinary) {
+    server.publish(new_build("echo broken >&2; exit 1"), far_ahead);
+    std::promise<void> open_download;
+    server.hold_asset(open_download.get_future().share());
+    auto first = std::async(std::launch::async, [&] { return update({"version", "update", "--url", server.base()}); });
+    for (int tries = 0; tries < 2000 && server.http().requests("GET", server.asset_path()).empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const RunResult second = update({"version", "update", "--force", "--url", server.base()});
+    const bool second_left_the_executable = read_file(executable) == original;
+    const std::set<std::string> after_second = beside();
+    open_download.set_value();
+    const RunResult first_run = first.get();
+
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, "Error: another update of " + executable.string() + " is running\n");
+    EXPECT_EQ(second.out, "");
+    EXPECT_TRUE(second_left_the_executable);
+    EXPECT_EQ(after_second, std::set<std::string>{"qlt"});
+    EXPECT_EQ(server.http().requests("GET", server.asset_path()).size(), 1U);
+    EXPECT_EQ(first_run.status, 1);
+    EXPECT_THAT(first_run.err, HasSubstr(" failed; the previous binary was restored\n"));
+    expect_untouched();
+    EXPECT_EQ(run_program(executable.string(), {"--version"}).out, "qlt " + banner + "\n");
 }
 
 TEST_F(VersionUpdate, PlainHttpBeyondLoopbackIsRefused) {

@@ -34,12 +34,19 @@ void ReleaseServer::publish(const std::filesystem::path& binary, const std::stri
     if (published.status != 0) {
         throw std::runtime_error("scripts/release failed: " + published.err);
     }
-    Reply asset = Reply::text(200, read_file(out / asset_name));
-    asset.content_type = "application/octet-stream";
-    asset.headers.emplace_back("Last-Modified", last_modified);
-    server_.answer("GET", asset_path(), asset);
-    server_.answer("HEAD", asset_path(), asset);
+    asset_ = Reply::text(200, read_file(out / asset_name));
+    asset_.content_type = "application/octet-stream";
+    asset_.headers.emplace_back("Last-Modified", last_modified);
+    server_.answer("GET", asset_path(), asset_);
+    server_.answer("HEAD", asset_path(), asset_);
     server_.answer("GET", asset_path() + ".sha256", Reply::text(200, read_file(out / (std::string(asset_name) + ".sha256"))));
+}
+
+void ReleaseServer::hold_asset(std::shared_future<void> opened) {
+    server_.answer("GET", asset_path(), [asset = asset_, opened](const RecordedRequest&) {
+        static_cast<void>(opened.wait_for(std::chrono::seconds(30)));
+        return asset;
+    });
 }
 
 }  // namespace qlt::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "fake_tracker.hpp"
@@ -21,11 +22,16 @@ public:
     // Publishes `binary` through scripts/release. Throws std::runtime_error when the script fails.
     void publish(const std::filesystem::path& binary, const std::string& last_modified);
 
+    // From now on a GET of the published asset is answered only once `opened` is ready (or after
+    // 30 s), so a test can act while an update waits for its download.
+    void hold_asset(std::shared_future<void> opened);
+
     [[nodiscard]] FakeTracker& http() { return server_; }
 
 private:
     FakeTracker server_;
     TempHome files_;
+    Reply asset_;
 };
 
 }  // namespace qlt::testing

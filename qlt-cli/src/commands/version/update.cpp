@@ -1,6 +1,7 @@
 #include "commands/version/update.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,8 +44,10 @@ constexpr std::chrono::seconds smoke_limit{10};
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&&) = delete;
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -107,6 +110,29 @@ bool up_to_date(const std::string& url) {
                                   "freshness check failed, continuing with download: " + chain);
         return false;
     }
+}
+
+// A file of this run beside the executable: hidden, and named by the process id and the time so
+// that it is no user's file and no other run's.
+fs::path run_file(const fs::path& directory, std::string_view kind, const Clock& now) {
+    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(now().time_since_epoch()).count();
+    return directory / fmt::format(".qlt-update-{}-{}-{}", kind, ::getpid(), std::max<long long>(nanos, 0));
+}
+
+// Two updates of one binary share its staged name and its directory, so the second would undo
+// the first's work: the directory itself is the lock, which leaves no lock file behind.
+Fd lock_directory(const fs::path& directory, const fs::path& executable) {
+    Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto fail = [&](const char* what) {
+        const int error = errno;
+        with_context("lock " + directory.string(), [&] { throw_errno(error, what); });
+    };
+    if (fd.get() < 0) fail("open");
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) throw Error(fmt::format("another update of {} is running", executable.string()));
+        fail("flock");
+    }
+    return fd;
 }
 
 void remove_if_present(const fs::path& path) {
@@ -179,8 +205,7 @@ std::string base_address(const std::optional<std::string>& url) {
 }
 
 void check_writable(const fs::path& directory, const Clock& now) {
-    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(now().time_since_epoch()).count();
-    const fs::path probe = directory / fmt::format(".qlt-update-probe-{}-{}", ::getpid(), std::max<long long>(nanos, 0));
+    const fs::path probe = run_file(directory, "probe", now);
     const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int error = errno;
@@ -224,21 +249,20 @@ std::string verify_installed_binary(const fs::path& executable, std::chrono::sec
         run.ending);
 }
 
-std::string install(const fs::path& executable, std::string_view bytes, std::chrono::seconds smoke_limit) {
+std::string install(const fs::path& executable, std::string_view bytes, std::chrono::seconds smoke_limit,
+                    const Clock& now) {
     fs::path staged = executable;
     staged.replace_extension("new");
     if (staged == executable) {
         throw Error(fmt::format("cannot stage beside {}: its name already ends in .new", executable.string()));
     }
-    const fs::path previous = executable.string() + ".old";
     stage(staged, bytes, executable_mode(executable));
+    const fs::path previous = run_file(executable.parent_path(), "backup", now);
     with_context(fmt::format("keep the previous binary as {}", previous.string()), [&] {
-        try {
-            remove_if_present(previous);
-            if (::link(executable.c_str(), previous.c_str()) != 0) throw_errno(errno, "link");
-        } catch (...) {
+        if (::link(executable.c_str(), previous.c_str()) != 0) {
+            const int error = errno;
             ::unlink(staged.c_str());
-            throw;
+            throw_errno(error, "link");
         }
     });
     with_context(fmt::format("swap {} into place at {}", staged.string(), executable.string()), [&] {
@@ -263,6 +287,7 @@ void run(const cli::UpdateArgs& args, const Context& context) {
     if (directory.empty()) {
         throw Error(fmt::format("current binary {} has no parent dir", executable.string()));
     }
+    const Fd lock = lock_directory(directory, executable);
     check_writable(directory, context.now);
     std::ostream& out = context.io.out();
     out << "Updating from " << url << '\n';
@@ -276,11 +301,11 @@ void run(const cli::UpdateArgs& args, const Context& context) {
     }
     const std::string bytes = download(url);
     verify_checksum(url, bytes);
-    std::string version = install(executable, bytes, smoke_limit);
+    std::string version = install(executable, bytes, smoke_limit, context.now);
     if (version.starts_with("qlt ")) version.erase(0, 4);
     out << "Updated " << executable.string() << '\n'
         << "  from: " << cli::version_banner() << '\n'
-        << "  to:   " << version << '\n';
+        << "  to:   " << quillet_client::text::sanitize(version) << '\n';
 }
 
 }  // namespace qlt::commands::version::update

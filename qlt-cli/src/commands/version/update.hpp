@@ -22,9 +22,10 @@ void check_writable(const std::filesystem::path& directory, const Clock& now);
                                                   std::chrono::seconds limit);
 
 // Stages `bytes` as "<executable minus extension>.new" with the executable's permissions, swaps
-// it in by rename and smoke-tests it. The previous file is kept as "<executable>.old" until the
-// smoke test passes and is put back when it fails. Gives the new binary's version output.
+// it in by rename and smoke-tests it. The previous file is kept under a hidden name of this run
+// until the smoke test passes and is put back when it fails. Gives the new binary's version
+// output, as it printed it.
 [[nodiscard]] std::string install(const std::filesystem::path& executable, std::string_view bytes,
-                                  std::chrono::seconds smoke_limit);
+                                  std::chrono::seconds smoke_limit, const Clock& now);
 
 }  // namespace qlt::commands::version::update

@@ -36,17 +36,30 @@ std::set<std::string> names_in(const fs::path& directory) {
 
 std::string script(const std::string& body) { return "#!/bin/sh\n" + body + "\n"; }
 
+// A user's own "qlt.old" sits beside the executable: no update may touch it.
 class Install : public ::testing::Test {
 protected:
-    void SetUp() override { write_script(executable, "echo 'qlt 1.0 (old)'", fs::perms(0751)); }
+    void SetUp() override {
+        write_script(executable, "echo 'qlt 1.0 (old)'", fs::perms(0751));
+        std::ofstream(temp.root() / "qlt.old") << "mine";
+    }
+
+    std::string installed(const std::string& new_script, std::chrono::seconds limit = std::chrono::seconds(5)) {
+        return install(executable, script(new_script), limit, wall_clock);
+    }
 
     std::vector<std::string> failure(const std::string& new_script) {
         try {
-            static_cast<void>(install(executable, script(new_script), std::chrono::seconds(1)));
+            static_cast<void>(installed(new_script, std::chrono::seconds(1)));
         } catch (const std::exception& error) {
             return quillet_client::error_chain(error);
         }
         return {};
+    }
+
+    void expect_nothing_else_beside() const {
+        EXPECT_EQ(names_in(temp.root()), (std::set<std::string>{"config", "home", "qlt", "qlt.old"}));
+        EXPECT_EQ(read(temp.root() / "qlt.old"), "mine");
     }
 
     qlt::testing::TempHome temp;
@@ -55,24 +68,23 @@ protected:
 
 TEST_F(Install, SwapsInTheNewBinaryWithTheOldModeAndLeavesNothingBeside) {
     fs::permissions(executable, fs::perms(0640));  // the owner's execute bit is added
-    EXPECT_EQ(install(executable, script("echo 'qlt 2.0 (new)'"), std::chrono::seconds(5)), "qlt 2.0 (new)");
+    EXPECT_EQ(installed("echo 'qlt 2.0 (new)'"), "qlt 2.0 (new)");
     EXPECT_EQ(read(executable), script("echo 'qlt 2.0 (new)'"));
     EXPECT_EQ(fs::status(executable).permissions(), fs::perms(0740));
-    EXPECT_EQ(names_in(temp.root()), (std::set<std::string>{"config", "home", "qlt"}));
+    expect_nothing_else_beside();
 }
 
 TEST_F(Install, ReplacesALeftoverStagedFileOrLinkWithoutFollowingIt) {
     const fs::path outside = temp.root() / "home" / "victim";
     std::ofstream(outside) << "keep";
     fs::create_symlink(outside, temp.root() / "qlt.new");
-    std::ofstream(temp.root() / "qlt.old") << "stale";
     EXPECT_THAT(failure("echo 'qlt 2.0'"), ::testing::IsEmpty());
     EXPECT_EQ(read(outside), "keep");
-    EXPECT_EQ(names_in(temp.root()), (std::set<std::string>{"config", "home", "qlt"}));
+    expect_nothing_else_beside();
 
     std::ofstream(temp.root() / "qlt.new") << "partial";
     EXPECT_THAT(failure("echo 'qlt 3.0'"), ::testing::IsEmpty());
-    EXPECT_EQ(names_in(temp.root()), (std::set<std::string>{"config", "home", "qlt"}));
+    expect_nothing_else_beside();
 }
 
 TEST_F(Install, AFailingSmokeTestPutsThePreviousBinaryBack) {
@@ -86,20 +98,21 @@ TEST_F(Install, AFailingSmokeTestPutsThePreviousBinaryBack) {
         {"true", path + " --version produced no output (expected the version banner)"},
     };
     for (const auto& [body, cause] : cases) {
+        SCOPED_TRACE(body);
         EXPECT_THAT(failure(body),
                     ::testing::ElementsAre("smoke test of the new binary at " + path +
                                                " failed; the previous binary was restored",
                                            cause));
         EXPECT_EQ(read(executable), old) << body;
         EXPECT_EQ(fs::status(executable).permissions(), fs::perms(0751));
-        EXPECT_EQ(names_in(temp.root()), (std::set<std::string>{"config", "home", "qlt"})) << body;
+        expect_nothing_else_beside();
     }
 }
 
 TEST_F(Install, RefusesAStagedNameEqualToTheExecutable) {
     const fs::path staged_name = temp.root() / "qlt.new";
     write_script(staged_name, "echo 'qlt 1.0'", fs::perms(0755));
-    EXPECT_THROW(static_cast<void>(install(staged_name, script("echo x"), std::chrono::seconds(1))),
+    EXPECT_THROW(static_cast<void>(install(staged_name, script("echo x"), std::chrono::seconds(1), wall_clock)),
                  quillet_client::Error);
     EXPECT_EQ(read(staged_name), script("echo 'qlt 1.0'"));
 }
