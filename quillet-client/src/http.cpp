@@ -325,6 +325,7 @@ struct Reply {
     const BodySink* sink = nullptr;
     std::exception_ptr callback_error;  // a body source or sink failed
     std::string refused_address;  // set when the reach rule stopped the request
+    std::string_view start;       // the request's own address
 };
 
 bool is_followed_redirect(long status, const std::vector<Header>& headers) {
@@ -393,11 +394,8 @@ int on_connected(void* user, char*, char*, int, int) {
     char* address = nullptr;
     curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
     const std::string target = address != nullptr ? address : "";
-    try {
-        if (url::is_secure_or_loopback(url::parse(target))) {
-            return CURL_PREREQFUNC_OK;
-        }
-    } catch (const Error&) {
+    if (within_reach(Reach::secure_only, reply.start, target)) {
+        return CURL_PREREQFUNC_OK;
     }
     reply.refused_address = target;
     return CURL_PREREQFUNC_ABORT;
@@ -579,8 +577,16 @@ void apply_method(CURL* handle, Method method, const std::string* body, Upload* 
     }
 }
 
-void apply_proxy(CURL* handle, const std::string& address) {
-    const ProxySettings settings = proxy_settings_for(scheme_of(address), process_env);
+// libcurl takes "*" only as the whole list.
+std::string with_loopback_hosts(const std::string& no_proxy) {
+    constexpr std::string_view loopback = "localhost,127.0.0.0/8,::1";
+    if (no_proxy == "*") return no_proxy;
+    return no_proxy.empty() ? std::string(loopback) : fmt::format("{},{}", no_proxy, loopback);
+}
+
+void apply_proxy(CURL* handle, const std::string& address, Reach reach) {
+    ProxySettings settings = proxy_settings_for(scheme_of(address), process_env);
+    if (reach == Reach::secure_only) settings.no_proxy = with_loopback_hosts(settings.no_proxy);
     // Always set, so libcurl never reads the environment by its own rules.
     set_option(handle, CURLOPT_PROXY, settings.proxy.c_str());
     set_option(handle, CURLOPT_NOPROXY, settings.no_proxy.c_str());
@@ -611,6 +617,16 @@ ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env) 
     }
     settings.no_proxy = first_set(env, {"no_proxy", "NO_PROXY"}).value_or("");
     return settings;
+}
+
+bool within_reach(Reach reach, std::string_view start, std::string_view target) {
+    if (reach == Reach::any) return true;
+    try {
+        const url::ParsedUrl next = url::parse(target);
+        return url::is_secure_or_loopback(next) && !(next.scheme == "http" && scheme_of(start) == "https");
+    } catch (const Error&) {
+        return false;
+    }
 }
 
 std::optional<std::string> process_env(const std::string& name) {
@@ -673,6 +689,7 @@ Response Session::send(const Request& request) {
     reply.handle = easy;
     reply.max_body = request.max_body;
     reply.sink = request.sink;
+    reply.start = request.url;
     Upload upload{multipart ? &*multipart : nullptr, &reply};
     set_option(easy, CURLOPT_ERRORBUFFER, handle_->error_text.data());
     set_option(easy, CURLOPT_NOSIGNAL, 1L);
@@ -715,7 +732,7 @@ Response Session::send(const Request& request) {
     if (request.max_body) {
         set_option(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body));
     }
-    apply_proxy(easy, request.url);
+    apply_proxy(easy, request.url, request.reach);
 
     const CURLcode result = curl_easy_perform(easy);
     if (request.bearer_token != nullptr) {

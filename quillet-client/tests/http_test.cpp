@@ -117,8 +117,9 @@ TEST(Session, SecureReachRefusesPlainHttpBeyondLoopbackBeforeSending) {
     target.answer("GET", "/a", qlt::testing::Reply::redirect("http://example.com/b"));
     target.answer("GET", "/c", qlt::testing::Reply::redirect("/d"));
     target.answer("GET", "/d", qlt::testing::Reply::text(200, "fine"));
-    // Loopback goes direct; anything else would reach the proxy, which must see nothing.
-    const ScopedEnv env({{"http_proxy", proxy.url()}, {"no_proxy", "127.0.0.1"}});
+    // Loopback goes direct even with no no_proxy; anything else would reach the proxy, which must
+    // see nothing.
+    const ScopedEnv env({{"http_proxy", proxy.url()}, {"no_proxy", ""}, {"NO_PROXY", ""}});
     Session session;
     Request request;
     request.reach = Reach::secure_only;
@@ -135,6 +136,28 @@ TEST(Session, SecureReachRefusesPlainHttpBeyondLoopbackBeforeSending) {
     request.url = target.url() + "/c";
     EXPECT_EQ(session.send(request).body, "fine");
     EXPECT_TRUE(proxy.requests().empty());
+}
+
+TEST(WithinReach, SecureReachNeverCarriesHttpsOnToPlainHttp) {
+    const struct {
+        std::string_view start;
+        std::string_view target;
+        bool allowed;
+    } cases[] = {
+        {"https://releases.example.com/a", "https://cdn.example.com/b", true},
+        {"https://releases.example.com/a", "http://127.0.0.1:8080/b", false},
+        {"https://releases.example.com/a", "http://localhost/b", false},
+        {"https://127.0.0.1/a", "http://127.0.0.1/b", false},
+        {"HTTPS://releases.example.com/a", "http://[::1]/b", false},
+        {"http://127.0.0.1/a", "http://localhost:9/b", true},
+        {"http://127.0.0.1/a", "https://cdn.example.com/b", true},
+        {"http://127.0.0.1/a", "http://example.com/b", false},
+        {"http://127.0.0.1/a", "not an address", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(within_reach(Reach::secure_only, c.start, c.target), c.allowed) << c.start << " -> " << c.target;
+        EXPECT_TRUE(within_reach(Reach::any, c.start, c.target));
+    }
 }
 
 TEST(Session, ABodyOverTheLimitFailsToReadWhetherAnnouncedOrNot) {

@@ -62,8 +62,13 @@ struct ConnectAndStall {
 using Limits = std::variant<NoLimit, WholeRequest, ConnectAndStall>;
 
 // Which addresses a request may reach, its own and every redirect's. `secure_only`: https, or
-// plain http to a loopback host; anything else ends the request before it is sent.
+// plain http to a loopback host when the request began over plain http (an https request is
+// never carried on to plain http); anything else ends the request before it is sent. Loopback
+// hosts are then reached directly: a proxy would carry such traffic off the machine.
 enum class Reach { any, secure_only };
+
+// Whether a request that began at the address `start` may be sent on to `target`.
+[[nodiscard]] bool within_reach(Reach reach, std::string_view start, std::string_view target);
 
 // The largest JSON reply read: past it a reply is refused rather than held in memory.
 inline constexpr std::size_t json_reply_limit = std::size_t{128} * 1024 * 1024;
