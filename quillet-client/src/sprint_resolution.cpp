@@ -46,6 +46,15 @@ std::int64_t trailing_number(std::string_view name) {
     return value;
 }
 
+void apply_board_mark(std::vector<models::Sprint>& sprints, const std::optional<models::SprintRef>& current) {
+    if (!current) {
+        return;
+    }
+    for (auto& sprint : sprints) {
+        sprint.isCurrent = sprint.id == current->id;
+    }
+}
+
 const models::Sprint* determine_current_sprint(const std::vector<models::Sprint>& sprints, std::int64_t now_ms) {
     if (sprints.empty()) {
         return nullptr;

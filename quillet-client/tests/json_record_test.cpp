@@ -152,9 +152,9 @@ TEST(JsonRecordRead, ArrayFormFillsFieldsInOrder) {
     const auto full = decode_json<Sprint>(R"(["7", "S", true, 1, null, true])");
     EXPECT_EQ(full, (Sprint{"7", "S", true, 1, std::nullopt, true}));
     EXPECT_EQ(decode_failure<AgileBoard>(R"(["1"])"),
-              "invalid length 1, expected struct AgileBoard with 2 elements at line 1 column 1");
-    EXPECT_EQ(decode_failure<AgileBoard>(R"(["1", "B", "x"])"),
-              "invalid length 3, expected fewer elements in array at line 1 column 1");
+              "invalid length 1, expected struct AgileBoard with 3 elements at line 1 column 1");
+    EXPECT_EQ(decode_failure<AgileBoard>(R"(["1", "B", null, "x"])"),
+              "invalid length 4, expected fewer elements in array at line 1 column 1");
     EXPECT_EQ(decode_failure<Issue>("[]"),
               "invalid length 0, expected struct Issue with 6 elements at line 1 column 1");
 }

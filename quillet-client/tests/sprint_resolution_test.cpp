@@ -73,6 +73,28 @@ INSTANTIATE_TEST_SUITE_P(
                     {sprint("Sprint 1", 1, 900), sprint("Sprint 2")}, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BoardMark, TheBoardsCurrentSprintDecidesAndNoMarkKeepsTheReadFlags) {
+    using quillet_client::models::SprintRef;
+    const auto flags = [](const std::vector<Sprint>& sprints) {
+        std::vector<bool> out;
+        for (const auto& s : sprints) {
+            out.push_back(s.isCurrent);
+        }
+        return out;
+    };
+    const std::vector<Sprint> read{sprint("A"), sprint("B", {}, {}, true), sprint("C")};
+    struct Case {
+        std::optional<SprintRef> mark;
+        std::vector<bool> expected;
+    };
+    for (const auto& c : {Case{SprintRef{"id-C"}, {false, false, true}}, Case{SprintRef{"gone"}, {false, false, false}},
+                          Case{std::nullopt, {false, true, false}}}) {
+        auto sprints = read;
+        apply_board_mark(sprints, c.mark);
+        EXPECT_EQ(flags(sprints), c.expected) << (c.mark ? c.mark->id : "no mark");
+    }
+}
+
 struct NumberCase {
     std::string name;
     std::int64_t expected;

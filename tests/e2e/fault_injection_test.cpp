@@ -43,7 +43,7 @@ Reply healthy_reply(const RecordedRequest& request) {
         R"({"id":"1-1","idReadable":"X-1","summary":"A summary","description":"text","name":")" + name +
         R"(","login":"u1","fullName":"U One","email":"u@example.com","text":"words","presentation":"p",)"
         R"("shortName":"P1","content":"body\n","url":"/files/1-1?sign=s","size":15,"mimeType":"text/plain",)"
-        R"("updated":1700000000000,"created":1700000000000,"isCurrent":true,)"
+        R"("updated":1700000000000,"created":1700000000000,"currentSprint":{"id":"1-1"},)"
         R"("author":{"login":"u1","fullName":"U One"},"project":{"id":"0-1","shortName":"P1","name":"Project"}})";
     const bool collection = (request.method == "GET" && request.target.find("$top=") != std::string::npos) ||
                             (request.method == "POST" && request.path.ends_with("/attachments"));

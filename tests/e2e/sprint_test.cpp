@@ -9,7 +9,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr const char* boards = R"([{"id":"108-1","name":"Team"},{"id":"108-2","name":"Ops"}])";
+constexpr const char* boards = R"([{"id":"108-1","name":"Team","currentSprint":{"id":"1-2","$type":"Sprint"}},)"
+                               R"({"id":"108-2","name":"Ops","currentSprint":null}])";
 constexpr const char* pages = "?fields=id,name,isCurrent,start,finish&$top=100&$skip=0";
 constexpr const char* write_fields = "?fields=id,name,isCurrent,start,finish,archived";
 
@@ -19,22 +20,22 @@ protected:
         write_config("board_name: \"Team\"\n");
         tracker.answer("GET", "/api/agiles", Reply::json(boards));
         tracker.answer("GET", "/api/agiles/108-1/sprints",
-                       Reply::json(R"([{"id":"1-1","name":"S1","isCurrent":true},{"id":"1-2","name":"S2"},)"
-                                   R"({"id":"1-3","name":"S3","isCurrent":true}])"));
+                       Reply::json(R"([{"id":"1-1","name":"S1"},{"id":"1-2","name":"S2"},{"id":"1-3","name":"S3"}])"));
         tracker.answer("GET", "/api/agiles/108-2/sprints", Reply::json("[]"));
     }
 };
 
-TEST_F(SprintCommands, ListMarksEveryFlaggedSprintOfTheConfiguredBoard) {
+TEST_F(SprintCommands, ListMarksTheBoardsCurrentSprintOfTheConfiguredBoard) {
     const auto result = qlt({"-q", "sprint", "list", "--board", " \t"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "Sprints in board 'Team':\n* S1 [current]\n  S2\n* S3 [current]\n");
-    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name&$top=100&$skip=0", std::string("GET /api/agiles/108-1/sprints") + pages));
+    EXPECT_EQ(result.out, "Sprints in board 'Team':\n  S1\n* S2 [current]\n  S3\n");
+    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name,currentSprint(id)&$top=100&$skip=0",
+                                       std::string("GET /api/agiles/108-1/sprints") + pages));
     EXPECT_EQ(qlt({"sprint", "list", "--board", "Ops", "--json"}).out, "[]\n");
 }
 
-TEST_F(SprintCommands, CurrentNamesTheFirstFlaggedSprintOrNone) {
-    EXPECT_EQ(qlt({"sprint", "current"}).out, "Current sprint for board 'Team': S1\n");
+TEST_F(SprintCommands, CurrentNamesTheBoardsCurrentSprintOrNone) {
+    EXPECT_EQ(qlt({"sprint", "current"}).out, "Current sprint for board 'Team': S2\n");
     EXPECT_EQ(qlt({"sprint", "current", "--board", "Ops"}).out, "No sprints found for board 'Ops'.\n");
     EXPECT_EQ(qlt({"sprint", "current", "--board", "Ops", "--json"}).out, "null\n");
 }

@@ -26,12 +26,12 @@ constexpr const char* projects = R"([
    "$type":"Project"}])";
 
 constexpr const char* boards = R"([
-  {"id":"108-1","name":"Demo Board","$type":"Agile"},
-  {"id":"108-2","name":"Ops Kanban","$type":"Agile"}])";
+  {"id":"108-1","name":"Demo Board","currentSprint":{"id":"109-2","$type":"Sprint"},"$type":"Agile"},
+  {"id":"108-2","name":"Ops Kanban","currentSprint":{"id":"109-2","$type":"Sprint"},"$type":"Agile"}])";
 
 constexpr const char* sprints = R"([
-  {"id":"109-1","name":"Sprint 1","isCurrent":false,"start":1735689600000,"finish":1736899200000,"archived":true,"$type":"Sprint"},
-  {"id":"109-2","name":"Sprint 2","isCurrent":true,"start":1736899200000,"finish":1738108800000,"archived":false,"$type":"Sprint"}])";
+  {"id":"109-1","name":"Sprint 1","start":1735689600000,"finish":1736899200000,"archived":true,"$type":"Sprint"},
+  {"id":"109-2","name":"Sprint 2","start":1736899200000,"finish":1738108800000,"archived":false,"$type":"Sprint"}])";
 
 constexpr const char* issues = R"([
   {"idReadable":"DEMO-1","summary":"Set up the build","$type":"Issue","customFields":[

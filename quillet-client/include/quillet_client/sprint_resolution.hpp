@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,10 @@ namespace quillet_client::sprint_resolution {
 // The number formed by the ASCII digits that end the name, or -1 when it does not end in
 // a digit or the number does not fit in 64 bits.
 [[nodiscard]] std::int64_t trailing_number(std::string_view name);
+
+// Sets each sprint's `isCurrent` from the board's current sprint, which the tracker keeps on
+// the board; with no mark on the board the sprints keep the flags they were read with.
+void apply_board_mark(std::vector<models::Sprint>& sprints, const std::optional<models::SprintRef>& current);
 
 // The tracker's current mark first, then the sprint whose dates enclose `now_ms`, then the
 // highest trailing number (latest finish breaks ties). Points into `sprints`; null only

@@ -9,6 +9,7 @@
 #include "quillet_client/api/paging.hpp"
 #include "quillet_client/models/agile.hpp"
 #include "quillet_client/query.hpp"
+#include "quillet_client/sprint_resolution.hpp"
 #include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
@@ -18,7 +19,8 @@ std::vector<AgileBoard> list_boards(const Client& client) {
 }
 
 AgileBoard resolve_board(const Client& client, std::string_view name) {
-    auto boards = list_boards(client);
+    // The board, not the sprint, carries the tracker's current-sprint mark.
+    auto boards = read_all<AgileBoard>(client, "/api/agiles?fields=id,name,currentSprint(id)");
     const auto found = std::find_if(boards.begin(), boards.end(),
                                     [name](const AgileBoard& board) { return board.name == name; });
     if (found == boards.end()) {
@@ -33,7 +35,10 @@ std::vector<Sprint> fetch_all_sprints(const Client& client, std::string_view boa
 }
 
 std::vector<Sprint> list_sprints(const Client& client, std::string_view board_name) {
-    return fetch_all_sprints(client, resolve_board(client, board_name).id);
+    const auto board = resolve_board(client, board_name);
+    auto sprints = fetch_all_sprints(client, board.id);
+    sprint_resolution::apply_board_mark(sprints, board.currentSprint);
+    return sprints;
 }
 
 nlohmann::ordered_json build_sprint_body(const std::optional<std::string>& name, std::optional<std::int64_t> start,

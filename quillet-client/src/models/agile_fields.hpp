@@ -20,12 +20,22 @@ struct RecordTraits<models::Sprint> {
 };
 
 template <>
+struct RecordTraits<models::SprintRef> {
+    using R = models::SprintRef;
+    static constexpr std::string_view name = "SprintRef";
+    static constexpr auto fields = std::tuple{
+        required("id", &R::id),
+    };
+};
+
+template <>
 struct RecordTraits<models::AgileBoard> {
     using R = models::AgileBoard;
     static constexpr std::string_view name = "AgileBoard";
     static constexpr auto fields = std::tuple{
         required("id", &R::id),
         required("name", &R::name),
+        optional("currentSprint", &R::currentSprint).skipped_when_absent(),
     };
 };
 

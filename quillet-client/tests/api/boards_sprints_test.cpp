@@ -33,7 +33,7 @@ protected:
 TEST_F(Boards, ResolveTakesTheFirstExactName) {
     serve_boards();
     EXPECT_EQ(api::resolve_board(client_, "Team").id, "1-1");
-    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name&$top=100&$skip=0"));
+    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name,currentSprint(id)&$top=100&$skip=0"));
     try {
         (void)api::resolve_board(client_, "team");
         FAIL() << "expected BoardNotFound";
@@ -41,6 +41,26 @@ TEST_F(Boards, ResolveTakesTheFirstExactName) {
         EXPECT_EQ(error.kind(), ApiError::Kind::board_not_found);
         EXPECT_STREQ(error.what(), "board 'team' not found");
     }
+}
+
+TEST_F(Boards, ListSprintsMarksTheSprintTheBoardNamesCurrent) {
+    tracker_.answer("GET", "/api/agiles",
+                    Reply::json(R"([{"id":"B","name":"Main","currentSprint":{"id":"s1","$type":"Sprint"}},)"
+                                R"({"id":"C","name":"Bare","currentSprint":null}])"));
+    const auto sprints = R"([{"id":"s1","name":"Sprint 1"},{"id":"s2","name":"Sprint 2","isCurrent":true}])";
+    tracker_.answer("GET", "/api/agiles/B/sprints", Reply::json(sprints));
+    tracker_.answer("GET", "/api/agiles/C/sprints", Reply::json(sprints));
+    const auto flags = [&](const char* board) {
+        std::vector<bool> out;
+        for (const auto& sprint : api::list_sprints(client_, board)) {
+            out.push_back(sprint.isCurrent);
+        }
+        return out;
+    };
+    EXPECT_THAT(flags("Main"), ElementsAre(true, false));
+    EXPECT_THAT(flags("Bare"), ElementsAre(false, true));
+    (void)api::list_boards(client_);
+    EXPECT_THAT(tracker_.requests().back().target, testing::StartsWith("/api/agiles?fields=id,name&"));
 }
 
 struct SprintPagingCase {

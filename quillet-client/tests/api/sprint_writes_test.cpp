@@ -52,7 +52,7 @@ TEST_F(SprintWrites, CreatePostsTheUntrimmedNameToTheBoard) {
     const auto sprint = api::create_sprint(client_, "Team", " S ", 0, std::nullopt);
     EXPECT_EQ(sprint.name, "Renamed");
     EXPECT_TRUE(sprint.archived);
-    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name&$top=100&$skip=0",
+    EXPECT_THAT(targets(), ElementsAre("GET /api/agiles?fields=id,name,currentSprint(id)&$top=100&$skip=0",
                                        std::string("POST /api/agiles/1%201/sprints") + fields));
     EXPECT_EQ(tracker_.requests().back().body, R"({"name":" S ","start":0})");
 }
@@ -61,7 +61,7 @@ TEST_F(SprintWrites, UpdateChangesTheFirstExactNameAfterReadingEveryPage) {
     tracker_.answer("POST", "/api/agiles/1 1/sprints/7/1", Reply::json(reply_sprint));
     (void)api::update_sprint(client_, "Team", "Old", "", std::nullopt, std::nullopt);
     EXPECT_THAT(targets(),
-                ElementsAre("GET /api/agiles?fields=id,name&$top=100&$skip=0",
+                ElementsAre("GET /api/agiles?fields=id,name,currentSprint(id)&$top=100&$skip=0",
                             "GET /api/agiles/1%201/sprints?fields=id,name,isCurrent,start,finish&$top=100&$skip=0",
                             std::string("POST /api/agiles/1%201/sprints/7%2F1") + fields));
     EXPECT_EQ(tracker_.requests().back().body, R"({"name":""})");

@@ -57,7 +57,11 @@ TEST(AgileBoardRecord, ReadsTheTrackerShape) {
     EXPECT_EQ(to_json(boards).dump(), R"([{"id":"108-2","name":"Team board"}])");
     EXPECT_EQ(decode_failure<std::vector<AgileBoard>>(R"([{"id":"1"}])"),
               "missing field `name` at line 1 column 2");
-    EXPECT_EQ(decode_json<AgileBoard>(R"(["1","B"])"), (AgileBoard{"1", "B"}));
+    EXPECT_EQ(decode_json<AgileBoard>(R"(["1","B"])"), (AgileBoard{"1", "B", std::nullopt}));
+    // A board between two sprints has a null current sprint.
+    const auto marked = decode_json<std::vector<AgileBoard>>(
+        R"([{"id":"1","name":"A","currentSprint":{"id":"s1","$type":"Sprint"}},{"id":"2","name":"B","currentSprint":null}])");
+    EXPECT_EQ(to_json(marked).dump(), R"([{"id":"1","name":"A","currentSprint":{"id":"s1"}},{"id":"2","name":"B"}])");
 }
 
 }  // namespace

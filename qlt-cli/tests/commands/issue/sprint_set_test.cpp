@@ -13,8 +13,9 @@ protected:
     void configure(const std::string& extra) const {
         files.add_instance("test", "url: " + tracker.url() + "\ntoken: " + std::string(token) + "\n" + extra);
     }
-    void serve_board(const std::string& sprints) {
-        tracker.answer("GET", "/api/agiles", Reply::json(R"([{"id":"b1","name":"Main"}])"));
+    // The board's current sprint is the tracker's mark; "null" when the board has none.
+    void serve_board(const std::string& sprints, const std::string& current = "null") {
+        tracker.answer("GET", "/api/agiles", Reply::json(R"([{"id":"b1","name":"Main","currentSprint":)" + current + "}]"));
         tracker.answer("GET", "/api/agiles/b1/sprints", Reply::json(sprints));
     }
 };
@@ -39,6 +40,18 @@ TEST_F(IssueSprintSet, TheCurrentSprintIsChosenWhenNoneIsNamed) {
     EXPECT_EQ(qlt({"issue", "sprint", "set", "ABC-1", "--board", "Main"}).out, "Sprint updated for ABC-1 -> S1 (Main).\n");
     EXPECT_EQ(tracker.requests("POST", "/api/commands").at(0).body,
               R"({"query":"Board {Main} {S1}","issues":[{"idReadable":"ABC-1"}]})");
+}
+
+TEST_F(IssueSprintSet, TheBoardsMarkWinsOverTheDates) {
+    // S1 is the board's current sprint, though only S2's dates hold the fixture's clock.
+    serve_board(R"([{"id":"a","name":"S1","start":1741219200000,"finish":1741824000000},)"
+                R"({"id":"b","name":"S2","start":1741910400000,"finish":1742083200000}])",
+                R"({"id":"a","$type":"Sprint"})");
+    tracker.answer("POST", "/api/commands", Reply::json("{}"));
+    EXPECT_EQ(qlt({"issue", "sprint", "set", "ABC-1", "ABC-2", "--board", "Main"}).out,
+              "Sprint updated for ABC-1, ABC-2 -> S1 (Main).\n");
+    EXPECT_EQ(tracker.requests("POST", "/api/commands").at(0).body,
+              R"({"query":"Board {Main} {S1}","issues":[{"idReadable":"ABC-1"},{"idReadable":"ABC-2"}]})");
 }
 
 TEST_F(IssueSprintSet, TheConfiguredSprintSavesTheSprintRead) {
@@ -90,7 +103,7 @@ TEST_F(IssueSprintSet, EnvelopesAndQuiet) {
 }
 
 TEST_F(IssueSprintSet, ATrackerSprintNameIsSanitisedInTheLineButSentExactly) {
-    serve_board(R"([{"id":"a","name":"S\u001b[31m1","isCurrent":true}])");
+    serve_board(R"([{"id":"a","name":"S\u001b[31m1"}])", R"({"id":"a"})");
     tracker.answer("POST", "/api/commands", Reply::json("{}"));
     EXPECT_EQ(qlt({"issue", "sprint", "set", "ABC-1", "--board", "Main"}).out,
               "Sprint updated for ABC-1 -> S\\u{1b}[31m1 (Main).\n");

@@ -26,10 +26,11 @@ using models::AgileBoard;
 using models::Sprint;
 
 [[nodiscard]] std::vector<AgileBoard> list_boards(const Client& client);
-// The first board named exactly `name`; BoardNotFound otherwise.
+// The first board named exactly `name`, with its current-sprint mark; BoardNotFound otherwise.
 [[nodiscard]] AgileBoard resolve_board(const Client& client, std::string_view name);
 // Every sprint of the board, read in pages of 100.
 [[nodiscard]] std::vector<Sprint> fetch_all_sprints(const Client& client, std::string_view board_id);
+// The sprints of the board named `board_name`, their `isCurrent` set by the board's mark.
 [[nodiscard]] std::vector<Sprint> list_sprints(const Client& client, std::string_view board_name);
 
 // Projection of the sprint that a create or an update sends back.

@@ -21,10 +21,19 @@ struct Sprint {
     bool operator==(const Sprint&) const = default;
 };
 
+// A sprint named by its id alone.
+struct SprintRef {
+    std::string id;
+
+    bool operator==(const SprintRef&) const = default;
+};
+
 // One agile board.
 struct AgileBoard {
     std::string id;
     std::string name;
+    // The tracker's current sprint; absent when the board has none or the request left it out.
+    std::optional<SprintRef> currentSprint;
 
     bool operator==(const AgileBoard&) const = default;
 };
