@@ -14,6 +14,13 @@ namespace {
 
 bool present(const std::optional<std::string>& value) { return value && !value->empty(); }
 
+// A brace in a name would close its slot early and let the rest run as more of the command.
+void refuse_braces(std::string_view name) {
+    if (name.find_first_of("{}") != std::string_view::npos) {
+        throw Error(fmt::format("cannot put `{}` into a tracker command: it contains a brace", name));
+    }
+}
+
 std::string assignee_clause(const std::optional<std::string>& assignee) {
     if (!present(assignee) || *assignee == "me") {
         return "for:me";
@@ -50,6 +57,8 @@ std::string build_query(const std::optional<std::string>& sprint,
 }
 
 std::string build_apply_sprint_command(std::string_view board, std::string_view sprint) {
+    refuse_braces(board);
+    refuse_braces(sprint);
     return fmt::format("Board {{{}}} {{{}}}", board, sprint);
 }
 

@@ -73,5 +73,24 @@ TEST(BuildQuery, SprintWithoutABoardFailsWithTheHint) {
 TEST(BuildApplySprintCommand, BracesBothNamesUnchanged) {
     EXPECT_EQ(build_apply_sprint_command("Main Board", "2024 W1"), "Board {Main Board} {2024 W1}");
     EXPECT_EQ(build_apply_sprint_command("Main", "Sprint 5"), "Board {Main} {Sprint 5}");
+    EXPECT_EQ(build_apply_sprint_command(" M\"a(i)n ", "S [5]"), "Board { M\"a(i)n } {S [5]}");
+}
+
+TEST(BuildApplySprintCommand, ANameHoldingABraceIsRefused) {
+    struct Case {
+        const char* board;
+        const char* sprint;
+        const char* refused;
+    };
+    for (const auto& c : {Case{"Main", "Sprint 9} tag escalated {x", "Sprint 9} tag escalated {x"},
+                          Case{"Main", "{", "{"}, Case{"Ma}in", "Sprint 5", "Ma}in"}, Case{"{Main", "}", "{Main"}}) {
+        try {
+            (void)build_apply_sprint_command(c.board, c.sprint);
+            ADD_FAILURE() << "expected a refusal of " << c.refused;
+        } catch (const quillet_client::Error& error) {
+            EXPECT_EQ(error.message(),
+                      std::string("cannot put `") + c.refused + "` into a tracker command: it contains a brace");
+        }
+    }
 }
 }  // namespace

@@ -16,7 +16,8 @@ enum class Resolved { exclude, include };
                                       const std::optional<std::string>& issue_type,
                                       const std::optional<std::string>& board, Resolved resolved);
 
-// The tracker command that puts issues into a sprint: "Board {<board>} {<sprint>}".
+// The tracker command that puts issues into a sprint: "Board {<board>} {<sprint>}". Throws
+// quillet_client::Error when either name holds a brace, which would end its slot.
 [[nodiscard]] std::string build_apply_sprint_command(std::string_view board, std::string_view sprint);
 
 }  // namespace quillet_client::query

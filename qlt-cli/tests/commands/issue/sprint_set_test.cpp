@@ -86,6 +86,22 @@ TEST_F(IssueSprintSet, ABlankConfiguredBoardIsRefusedOnlyWhenSending) {
     EXPECT_TRUE(tracker.requests().empty());
 }
 
+TEST_F(IssueSprintSet, ANameHoldingABraceIsRefusedBeforeTheCommandIsSent) {
+    const auto refused = [](const std::string& name) {
+        return "Error: apply sprint to issues\n\nCaused by:\n    cannot put `" + name +
+               "` into a tracker command: it contains a brace\n";
+    };
+    serve_board(R"([{"id":"a","name":"Sprint 9} tag escalated {x"}])", R"({"id":"a"})");
+    const auto picked = qlt({"issue", "sprint", "set", "ABC-1", "--board", "Main"});
+    EXPECT_EQ(picked.status, 1);
+    EXPECT_EQ(picked.error, refused("Sprint 9} tag escalated {x"));
+    EXPECT_EQ(qlt({"issue", "sprint", "set", "ABC-1", "--board", "Main", "--sprint", "S{1"}).error, refused("S{1"));
+    EXPECT_EQ(qlt({"issue", "sprint", "set", "ABC-1", "--board", "Ma}in", "--sprint", "S1"}).error, refused("Ma}in"));
+    configure("board_name: Main\ndefault_sprint: '{x'\n");
+    EXPECT_EQ(qlt({"issue", "sprint", "set", "ABC-1"}).error, refused("{x"));
+    EXPECT_TRUE(tracker.requests("POST", "/api/commands").empty());
+}
+
 TEST_F(IssueSprintSet, EnvelopesAndQuiet) {
     configure("board_name: Main\n");
     const auto envelope = [](bool dry_run) {

@@ -67,7 +67,8 @@ struct SprintWrite {
 
 // Puts every issue into the board's sprint with one tracker command. Invalid "board name is
 // required" or "sprint name is required" (blank once trimmed) or "at least one issue id is
-// required", checked in this order before any request; the names are sent untrimmed.
+// required", checked in this order before any request, then the command builder's refusal of
+// a name holding a brace; the names are sent untrimmed.
 void set_issues_sprint(const Client& client, const std::vector<std::string>& issue_ids, std::string_view board,
                        std::string_view sprint);
 
