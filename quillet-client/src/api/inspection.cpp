@@ -87,17 +87,12 @@ std::vector<Activity> list_issue_activities(const Client& client, std::string_vi
     if (end) {
         base += fmt::format("&end={}", *end);
     }
-    // Paged by hand rather than read whole: the limit ends the read early.
+    // Not read_all: the limit ends the read early.
     std::vector<Activity> collected;
-    for (std::uint64_t skip = 0;; skip += ACTIVITY_PAGE_SIZE) {
-        auto page = detail::get<std::vector<Activity>>(
-            client, fmt::format("{}&$top={}&$skip={}", base, ACTIVITY_PAGE_SIZE, skip));
-        const auto page_length = page.size();
+    read_paged<Activity>(client, base, [&](std::vector<Activity>& page, std::uint64_t) {
         collected.insert(collected.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-        if (page_length < ACTIVITY_PAGE_SIZE || collected.size() >= limit) {
-            break;
-        }
-    }
+        return collected.size() >= limit ? AfterPage::stop : AfterPage::read_on;
+    });
     if (collected.size() > limit) {
         collected.resize(limit);
     }

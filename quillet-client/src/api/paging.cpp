@@ -16,18 +16,24 @@ std::string page_path(std::string_view path, std::uint64_t skip) {
 }  // namespace
 
 void read_pages(std::string_view path, const std::function<PageRead(const std::string& page_path)>& read,
-                const std::function<void(std::uint64_t skip)>& keep) {
+                const std::function<AfterPage(std::uint64_t skip)>& keep) {
+    const auto collection = path.substr(0, path.find('?'));
     std::string previous;
-    for (std::uint64_t skip = 0;; skip += PAGE_SIZE) {
+    for (std::uint64_t pages = 0;; ++pages) {
+        const std::uint64_t skip = pages * PAGE_SIZE;
+        if (pages == MAX_PAGES) {
+            raise(ApiError::invalid(fmt::format("{} goes on past {} pages of {}; the read stops there, since no real "
+                                                "collection is that long",
+                                                collection, MAX_PAGES, PAGE_SIZE)));
+        }
         auto page = via_client([&] { return read(page_path(path, skip)); });
         // A tracker or proxy that drops `$skip` would otherwise be read forever.
         if (skip > 0 && page.body == previous) {
             raise(ApiError::invalid(fmt::format("the page at $skip={} of {} repeats the previous page; "
                                                 "the tracker or a proxy ignores $skip",
-                                                skip, path.substr(0, path.find('?')))));
+                                                skip, collection)));
         }
-        keep(skip);
-        if (page.length < PAGE_SIZE) {
+        if (keep(skip) == AfterPage::stop || page.length < PAGE_SIZE) {
             return;
         }
         previous = std::move(page.body);

@@ -116,6 +116,27 @@ TEST_F(Pages, APageRepeatingThePreviousEndsTheRead) {
     EXPECT_THAT(skips("/api/agiles"), ElementsAreArray({"0", "100"}));
 }
 
+TEST(PageLoop, ACollectionThatNeverEndsStopsAfterTenThousandPages) {
+    std::uint64_t reads = 0;
+    std::string last_path;
+    // A tracker that answers a new full page for every $skip.
+    const auto endless = [&](const std::string& page_path) {
+        ++reads;
+        last_path = page_path;
+        return api::detail::PageRead{api::PAGE_SIZE, fmt::format("page {}", reads)};
+    };
+    try {
+        api::detail::read_pages("/api/agiles?fields=id,name", endless, [](std::uint64_t) { return api::AfterPage::read_on; });
+        FAIL() << "expected ApiError";
+    } catch (const ApiError& error) {
+        EXPECT_EQ(error.kind(), ApiError::Kind::invalid);
+        EXPECT_STREQ(error.what(), "/api/agiles goes on past 10000 pages of 100; the read stops there, "
+                                   "since no real collection is that long");
+    }
+    EXPECT_EQ(reads, 10'000U);
+    EXPECT_EQ(last_path, "/api/agiles?fields=id,name&$top=100&$skip=999900");
+}
+
 // Every collection read names the last of 250 entities, or finds it: on the third page.
 struct ReadCase {
     const char* name;

@@ -109,6 +109,22 @@ TEST_F(IssueHistory, AFailingPagePrintsNothing) {
     EXPECT_EQ(result.out, "");
 }
 
+TEST_F(IssueHistory, APageRepeatingThePreviousFailsTheCommand) {
+    std::string page = "[";
+    for (int n = 0; n < 100; ++n) {
+        page += fmt::format(R"({}{{"id":"a{}"}})", n == 0 ? "" : ",", n);
+    }
+    Reply ignoring_skip = Reply::json(page + "]");
+    ignoring_skip.paging = Paging::ignore_skip;
+    tracker.answer("GET", activities, ignoring_skip);
+    const auto result = qlt({"issue", "history", "ABC-1", "--limit", "1000", "--json"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.error, "Error: list issue activities\n\nCaused by:\n    the page at $skip=100 of "
+                            "/api/issues/ABC-1/activities repeats the previous page; the tracker or a proxy ignores $skip\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(tracker.requests().size(), 2U);
+}
+
 TEST_F(IssueHistory, HostileTrackerTextStaysOnItsLine) {
     tracker.answer("GET", activities,
                    Reply::json(R"([{"id":"1","timestamp":1,"author":{"fullName":"x\n\u001b[2Jy"},"category":{"id":"C\u001b"},)"

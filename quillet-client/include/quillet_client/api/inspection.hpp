@@ -29,7 +29,6 @@ inline constexpr std::string_view INSPECT_ISSUE_FIELDS =
 inline constexpr std::string_view ACTIVITY_FIELDS =
     "id,timestamp,author(login,fullName),category(id),field(name,customField(name)),"
     "added(name,id,localizedName,shortName,text),removed(name,id,localizedName,shortName,text)";
-inline constexpr std::uint32_t ACTIVITY_PAGE_SIZE = 100;
 
 // The issue with its comments, work items, sprints and links. Only the issue read fails the
 // call; a failing secondary read leaves its list empty and adds one warning ("comments: ..."),
@@ -38,7 +37,7 @@ inline constexpr std::uint32_t ACTIVITY_PAGE_SIZE = 100;
 
 // The issue's activities in the tracker's order, in pages of 100 until a short page or until
 // `limit` are held; at most `limit` are returned. `start` and `end` are epoch milliseconds.
-// Any failing page fails the call.
+// Any failing page fails the call, as does a page repeating the previous one (read_all's rule).
 [[nodiscard]] std::vector<Activity> list_issue_activities(const Client& client, std::string_view issue_id,
                                                           const std::vector<std::string>& categories,
                                                           std::optional<std::int64_t> start,
