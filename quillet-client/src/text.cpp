@@ -44,13 +44,12 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
-namespace {
-
-// Characters that move the cursor, change the terminal's state or reorder what is shown.
-bool is_unsafe(int code_point) {
+bool is_unsafe_for_terminal(int code_point) {
     return (code_point < 0x20 && code_point != '\t') || (code_point >= 0x7F && code_point < 0xA0) ||
            (code_point >= 0x202A && code_point <= 0x202E) || (code_point >= 0x2066 && code_point <= 0x2069);
 }
+
+namespace {
 
 // Where the run of printable ASCII (and tabs) starting at `at` ends: such bytes pass as they are.
 std::size_t end_of_safe_ascii(std::string_view text, std::size_t at) {
@@ -79,7 +78,7 @@ std::string sanitize(std::string_view text, Lines lines) {
             at += crlf ? 1 : 0;
         } else if (c.code_point < 0) {
             out += "\uFFFD";
-        } else if (is_unsafe(c.code_point)) {
+        } else if (is_unsafe_for_terminal(c.code_point)) {
             out += fmt::format("\\u{{{:x}}}", c.code_point);
         } else {
             out += c.bytes;

@@ -73,7 +73,7 @@ TEST_F(SearchCommand, TrackerTextIsEscapedForTheTerminalButExactInJson) {
     tracker.answer("GET", "/api/issues/X-1/sprints", Reply::json("[]"));
     EXPECT_EQ(qlt({"search", "x"}).out, "X-1\ta\\u{1b}]52;c;aGk=\\u{7}\\u{d}\\u{a}b\\u{202e}c\\u{9b}\n");
     const auto json = qlt({"search", "--json", "x"}).out;
-    EXPECT_NE(json.find(R"("summary": "a\u001b]52;c;aGk=\u0007\r\nb)" "\u202e" "c\u009b\""), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("summary": "a\u001b]52;c;aGk=\u0007\r\nb\u202ec\u009b")"), std::string::npos) << json;
 }
 
 TEST_F(SearchCommand, WithoutTopReadsEveryMatch) {

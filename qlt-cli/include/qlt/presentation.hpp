@@ -34,8 +34,9 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-// Two-space indentation, keys in insertion order, text outside ASCII written as UTF-8.
-// Bytes that are not UTF-8 come out as U+FFFD.
+// Two-space indentation, keys in insertion order, text outside ASCII written as UTF-8 but for
+// DEL, C1 and the bidirectional controls, which are escaped. Bytes that are not UTF-8 come
+// out as U+FFFD.
 [[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
 
 // White space runs collapsed to single spaces and trimmed; cut to at most `max` bytes at a

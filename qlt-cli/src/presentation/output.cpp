@@ -20,18 +20,52 @@ using Json = nlohmann::ordered_json;
 // The library's own writing of one value, on one line; bytes that are not UTF-8 become U+FFFD.
 std::string library_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// The bytes a JSON string cannot copy as they are: controls, quote, backslash, and the bytes
-// of characters beyond ASCII, which are copied only once the text is known to be UTF-8.
+// The bytes a JSON string cannot copy as they are: controls, quote, backslash, DEL, and the
+// bytes of characters beyond ASCII, which are copied only once the text is known to be UTF-8.
 constexpr std::array<bool, 256> attention = [] {
     std::array<bool, 256> table{};
     for (std::size_t c = 0; c < table.size(); ++c) {
-        table[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+        table[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x7F;
     }
     return table;
 }();
 
-// A JSON string as the library writes it (UTF-8 kept, controls escaped), without its
-// byte-by-byte decoding: runs that need no escape are copied whole.
+// DEL, C1 and the bidirectional controls: valid in JSON as they are, yet a terminal acts on
+// them, so they are written as \uXXXX. Each begins with one of these bytes in UTF-8.
+bool may_start_terminal_control(unsigned char c) { return c == 0x7F || c == 0xC2 || c == 0xE2; }
+
+void append_code_point_escape(std::string& out, int code_point) {
+    fmt::format_to(std::back_inserter(out), "\\u{:04x}", code_point);
+}
+
+// When one of those starts at byte `at` of valid UTF-8 text: copies the run of text before
+// it, then its escape, and moves `at` to its last byte and `run` past it.
+void escape_terminal_control(std::string& out, std::string_view text, std::size_t& at, std::size_t& run) {
+    if (!may_start_terminal_control(static_cast<unsigned char>(text[at]))) {
+        return;
+    }
+    const quillet_client::text::Character c = quillet_client::text::character_at(text, at);
+    if (!quillet_client::text::is_unsafe_for_terminal(c.code_point)) {
+        return;
+    }
+    out.append(text, run, at - run);
+    append_code_point_escape(out, c.code_point);
+    at += c.bytes.size() - 1;
+    run = at + 1;
+}
+
+// Written JSON text (valid UTF-8) with those characters escaped.
+void append_with_terminal_controls_escaped(std::string& out, std::string_view json) {
+    std::size_t run = 0;
+    for (std::size_t at = 0; at < json.size(); ++at) {
+        escape_terminal_control(out, json, at, run);
+    }
+    out.append(json, run);
+}
+
+// A JSON string as the library writes it (UTF-8 kept, controls escaped), but with DEL, C1 and
+// the bidirectional controls escaped too, and without the library's byte-by-byte decoding:
+// runs that need no escape are copied whole.
 void append_string(std::string& out, const std::string& text) {
     const std::size_t start = out.size();
     bool checked_utf8 = false;
@@ -42,13 +76,16 @@ void append_string(std::string& out, const std::string& text) {
         if (!attention[c]) {
             continue;
         }
-        if (c >= 0x80) {
-            if (!checked_utf8 && !quillet_client::text::is_valid_utf8(text)) {
+        if (c >= 0x80 && !checked_utf8) {
+            if (!quillet_client::text::is_valid_utf8(text)) {
                 out.resize(start);
-                out += library_text(Json(text));
+                append_with_terminal_controls_escaped(out, library_text(Json(text)));
                 return;
             }
             checked_utf8 = true;
+        }
+        if (c >= 0x7F) {
+            escape_terminal_control(out, text, at, run);
             continue;
         }
         out.append(text, run, at - run);
@@ -61,7 +98,7 @@ void append_string(std::string& out, const std::string& text) {
             case '\n': out += "\\n"; break;
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
-            default: fmt::format_to(std::back_inserter(out), "\\u{:04x}", c); break;
+            default: append_code_point_escape(out, c); break;
         }
     }
     out.append(text, run);

@@ -28,6 +28,10 @@ struct Character {
 // Nothing but Unicode white space (or nothing at all).
 [[nodiscard]] bool is_blank(std::string_view text);
 
+// Characters that move the cursor, change the terminal's state or reorder what is shown:
+// C0 controls other than tab, DEL, C1 controls and the bidirectional embeddings and isolates.
+[[nodiscard]] bool is_unsafe_for_terminal(int code_point);
+
 // Whether a text may keep its line feeds (a description) or must stay on one line (a name).
 enum class Lines { single, multi };
 

@@ -34,7 +34,7 @@ TEST_F(SprintList, TrackerTextIsMadeHarmlessOnlyInTheListing) {
     EXPECT_THAT(text.out, ::testing::EndsWith(" [current]\n"));
     EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 2);
     EXPECT_THAT(qlt({"sprint", "list", "--board", "Team", "--json"}).out,
-                ::testing::HasSubstr("\"name\": \"\\u001b[2JS1\\nS2\xe2\x80\xae\""));
+                ::testing::HasSubstr("\"name\": \"\\u001b[2JS1\\nS2\\u202e\""));
 }
 
 TEST_F(SprintList, CurrentFallsBackToTheSprintWhoseDatesHoldNow) {
