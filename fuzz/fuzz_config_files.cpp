@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,10 +36,20 @@ void read_instance_file(const ScratchDirectory& store, std::string_view text) {
     }
 }
 
-void read_pointer(const ScratchDirectory& store, std::string_view text) {
-    store.write("config.yml", text);
+// The scratch directory stands for the configuration home and its "quillet" for the store:
+// the store's reader refuses a store whose parent others can write, as /tmp is.
+std::filesystem::path make_store(const ScratchDirectory& home) {
+    const auto store = home.path() / "quillet";
+    std::filesystem::create_directory(store);
+    std::filesystem::permissions(store, std::filesystem::perms::owner_all);
+    return store;
+}
+
+void read_pointer(const ScratchDirectory& home, std::string_view text) {
+    static const std::filesystem::path store = make_store(home);
+    home.write("quillet/config.yml", text);
     try {
-        (void)quillet_config::instances::Instances(store.path()).read_default_pointer();
+        (void)quillet_config::instances::Instances(store).read_default_pointer();
     } catch (const std::exception&) {
     }
 }

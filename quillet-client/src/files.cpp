@@ -70,6 +70,53 @@ private:
     int fd_;
 };
 
+std::string_view kind_name(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a directory";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    if (S_ISBLK(mode)) {
+        return "a block device";
+    }
+    return "a special file";
+}
+
+void check_regular(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        throw_os_error("inspect", errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw Refused(fmt::format("it is {}, not a regular file", kind_name(info.st_mode)));
+    }
+}
+
+int open_for_reading(const std::filesystem::path& path, const ReadOptions& options) {
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
+    if (options.kind == Kind::regular_file) {
+        flags |= O_NONBLOCK;  // a FIFO opens at once and is then refused, instead of waiting for a writer
+    }
+    if (options.links == ReadLinks::refuse) {
+        flags |= O_NOFOLLOW;
+    }
+    const int fd = ::open(path.c_str(), flags);
+    if (fd >= 0) {
+        return fd;
+    }
+    const int error_number = errno;
+    struct stat info {};
+    if (error_number == ELOOP && options.links == ReadLinks::refuse && ::lstat(path.c_str(), &info) == 0 &&
+        S_ISLNK(info.st_mode)) {
+        throw Refused("it is a symbolic link, not a regular file");
+    }
+    throw_os_error("open", error_number);
+}
+
 void check_trusted(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
@@ -259,12 +306,20 @@ bool is_temporary_name(std::string_view file_name) {
            file_name.substr(0, temporary_prefix.size()) == temporary_prefix;
 }
 
-std::string read_file(const std::filesystem::path& path, const ReadOptions& options) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+void check_trusted_directory(const std::filesystem::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         throw_os_error("open", errno);
     }
-    const Descriptor file(fd);
+    const Descriptor opened(fd);
+    check_trusted(opened.get());
+}
+
+std::string read_file(const std::filesystem::path& path, const ReadOptions& options) {
+    const Descriptor file(open_for_reading(path, options));
+    if (options.kind == Kind::regular_file) {
+        check_regular(file.get());
+    }
     if (options.trust == Trust::own) {
         check_trusted(file.get());
     }

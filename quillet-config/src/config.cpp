@@ -48,10 +48,10 @@ void append_line(std::string& text, std::string_view key, std::string_view value
     text += '\n';
 }
 
-Config parse_file(const std::filesystem::path& path, quillet_client::files::Trust trust) {
+Config parse_file(const std::filesystem::path& path, file_io::Place place) {
     const quillet_client::SecretString text = [&] {
         try {
-            return file_io::read_text_file(path, trust);
+            return file_io::read_text_file(path, place);
         } catch (const quillet_client::files::Refused&) {
             quillet_client::rethrow_with_context("read " + path.string());
         } catch (...) {
@@ -74,7 +74,7 @@ std::string ConfigSource::label() const {
     return std::get<File>(value).path.string();
 }
 
-Config Config::load(const std::filesystem::path& path) { return parse_file(path, quillet_client::files::Trust::anyone); }
+Config Config::load(const std::filesystem::path& path) { return parse_file(path, file_io::Place::user_named); }
 
 Config Config::load_or_default(const std::filesystem::path& path) {
     return file_io::metadata_exists(path) ? load(path) : Config{};
@@ -84,7 +84,9 @@ Config Config::load_from(const ConfigSource& source) {
     if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
         return load(file->path);
     }
-    return parse_file(instance_file(std::get<ConfigSource::Instance>(source.value)), quillet_client::files::Trust::own);
+    const auto path = instance_file(std::get<ConfigSource::Instance>(source.value));
+    instances::Instances::on_disk().check_directories();
+    return parse_file(path, file_io::Place::store);
 }
 
 Config Config::load_or_default_from(const ConfigSource& source) {

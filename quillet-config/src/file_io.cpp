@@ -17,12 +17,29 @@ bool metadata_exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::status(path, ignored));
 }
 
-quillet_client::SecretString read_text_file(const std::filesystem::path& path, files::Trust trust) {
-    quillet_client::SecretString text(files::read_file(path, {max_file_bytes, trust}));
+namespace {
+
+files::ReadOptions read_options(Place place) {
+    if (place == Place::store) {
+        return {max_file_bytes, files::Trust::own, files::Kind::regular_file, files::ReadLinks::refuse};
+    }
+    return {max_file_bytes, files::Trust::anyone, files::Kind::regular_file, files::ReadLinks::follow};
+}
+
+}  // namespace
+
+quillet_client::SecretString read_text_file(const std::filesystem::path& path, Place place) {
+    quillet_client::SecretString text(files::read_file(path, read_options(place)));
     if (!quillet_client::text::is_valid_utf8(text.expose())) {
         throw quillet_client::Error("stream did not contain valid UTF-8");
     }
     return text;
+}
+
+void check_private_directory(const std::filesystem::path& directory) {
+    if (metadata_exists(directory)) {
+        quillet_client::with_context("use " + directory.string(), [&] { files::check_trusted_directory(directory); });
+    }
 }
 
 void create_private_directories(const std::filesystem::path& directory) {

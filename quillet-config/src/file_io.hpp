@@ -10,18 +10,28 @@
 // File-system rules of the configuration library.
 namespace quillet_config::file_io {
 
-// No configuration file is ever this large; the cap keeps `--config /dev/zero` from
-// reading forever.
+// No configuration file is ever this large; the cap keeps a huge file from being read whole.
 constexpr std::size_t max_file_bytes = std::size_t{1024} * 1024;
 
 // True when the file system reports metadata for the path (following symbolic links).
 [[nodiscard]] bool metadata_exists(const std::filesystem::path& path);
 
-// The whole file as UTF-8 text, held as a secret since it may carry the token. Throws
-// quillet_client::files::Refused for a file over the cap or one the trust rule refuses,
-// and a plain error, without context, when it cannot be read or is not UTF-8.
-[[nodiscard]] quillet_client::SecretString read_text_file(const std::filesystem::path& path,
-                                                          quillet_client::files::Trust trust);
+// Where a configuration file lives, which decides the rules it is read by.
+enum class Place {
+    user_named,  // a --config file: any owner, a symbolic link followed
+    store,       // a file of the instance store: this user's own, not writable by others, not a link
+};
+
+// The whole file as UTF-8 text, held as a secret since it may carry the token. Only a regular
+// file is read, and opening never waits (a FIFO is refused at once). Throws
+// quillet_client::files::Refused for a file over the cap, not a regular file, or one the
+// place's rules refuse, and a plain error, without context, when it cannot be read or is not
+// UTF-8.
+[[nodiscard]] quillet_client::SecretString read_text_file(const std::filesystem::path& path, Place place);
+
+// Throws "use {}" with the cause (Refused for the rule) unless the directory is this user's
+// own and others cannot write it; a missing directory passes, as nothing is read from it.
+void check_private_directory(const std::filesystem::path& directory);
 
 // Creates the directory and its missing parents, each readable by the owner only.
 // Throws without context.

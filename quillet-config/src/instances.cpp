@@ -48,13 +48,19 @@ bool Instances::instance_exists(std::string_view name) const {
 
 std::filesystem::path Instances::default_pointer_path() const { return directory_ / "config.yml"; }
 
+void Instances::check_directories() const {
+    file_io::check_private_directory(directory_.has_parent_path() ? directory_.parent_path() : ".");
+    file_io::check_private_directory(directory_);
+}
+
 std::optional<std::string> Instances::read_default_pointer() const {
     const std::filesystem::path path = default_pointer_path();
     if (!file_io::metadata_exists(path)) {
         return std::nullopt;
     }
+    check_directories();
     const quillet_client::SecretString text = quillet_client::with_context(
-        "read " + display(path), [&] { return file_io::read_text_file(path, quillet_client::files::Trust::own); });
+        "read " + display(path), [&] { return file_io::read_text_file(path, file_io::Place::store); });
     if (quillet_client::text::trim_white_space(text.expose()).empty()) {
         return std::nullopt;
     }
@@ -69,7 +75,8 @@ std::optional<std::string> Instances::read_default_pointer() const {
 WriteLock Instances::lock() const {
     quillet_client::with_context("create " + display(directory_),
                                  [&] { file_io::create_private_directories(directory_); });
-    WriteLock lock(directory_);
+    check_directories();
+    WriteLock lock(directory_, "the instance store", lock_wait_);
     // Every writer here holds this lock, so a temporary file seen now is a killed write's.
     file_io::remove_stale_temporaries(directory_);
     return lock;
@@ -87,6 +94,7 @@ std::vector<std::string> Instances::list() const {
     if (!file_io::metadata_exists(directory_)) {
         return {};
     }
+    check_directories();
     auto entries = quillet_client::with_context("read " + display(directory_),
                                                 [&] { return std::filesystem::directory_iterator(directory_); });
     std::vector<std::string> names;

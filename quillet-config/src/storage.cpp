@@ -2,9 +2,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "file_io.hpp"
 #include "quillet_client/error.hpp"
@@ -36,6 +40,25 @@ std::filesystem::path create_directory_of(const std::filesystem::path& path) {
     return directory;
 }
 
+// Polls rather than blocks, so the wait has an end without a timer signal.
+void take_lock(int fd, std::string_view what, std::chrono::milliseconds wait) {
+    constexpr auto poll_interval = std::chrono::milliseconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            quillet_client::throw_os_error("flock", errno);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            throw quillet_client::Error(fmt::format("{} is locked by another process", what));
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(poll_interval, deadline - now));
+    }
+}
+
 }  // namespace
 
 std::filesystem::path xdg_config_home() {
@@ -57,18 +80,18 @@ void write_secure(const std::filesystem::path& path, std::string_view contents) 
     });
 }
 
-WriteLock::WriteLock(const std::filesystem::path& directory) : fd_(-1) {
+WriteLock::WriteLock(const std::filesystem::path& directory, std::string_view what, std::chrono::milliseconds wait)
+    : fd_(-1) {
     quillet_client::with_context("lock " + directory.string(), [&] {
         fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) {
             quillet_client::throw_os_error("open", errno);
         }
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                const int error_number = errno;
-                ::close(fd_);
-                quillet_client::throw_os_error("flock", error_number);
-            }
+        try {
+            take_lock(fd_, what, wait);
+        } catch (...) {
+            ::close(fd_);
+            throw;
         }
     });
 }
@@ -83,7 +106,7 @@ WriteLock::WriteLock(WriteLock&& other) noexcept : fd_(other.fd_) { other.fd_ = 
 
 WriteLock lock_source(const ConfigSource& source) {
     if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
-        return WriteLock(create_directory_of(file->path));
+        return WriteLock(create_directory_of(file->path), "the directory");
     }
     return instances::Instances::on_disk().lock();
 }

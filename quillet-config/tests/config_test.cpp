@@ -231,10 +231,8 @@ TEST(Load, RefusesFilesOverOneMebibyte) {
     const ScopedStore store;
     const auto big = store.root() / "big.yml";
     store.write(big, "url: x\n# " + std::string(1024 * 1024, 'p') + "\n");
-    for (const std::filesystem::path& path : {big, std::filesystem::path("/dev/zero")}) {
-        EXPECT_THAT(failure_chain([&] { (void)Config::load(path); }),
-                    ElementsAre("read " + path.string(), "the file is larger than 1 MiB"));
-    }
+    EXPECT_THAT(failure_chain([&] { (void)Config::load(big); }),
+                ElementsAre("read " + big.string(), "the file is larger than 1 MiB"));
 }
 
 TEST(SetValue, RefusesATokenThatWouldSplitTheHeader) {

@@ -104,12 +104,30 @@ enum class Trust {
     own,     // only files owned by this user and not writable by others
 };
 
+// What may be read at the path.
+enum class Kind {
+    any,           // whatever opens, a pipe or a device too
+    regular_file,  // anything else is refused; a FIFO at once, never waited on
+};
+
+// Whether a symbolic link at the path itself is read through.
+enum class ReadLinks {
+    follow,
+    refuse,  // a file of a directory of our own is read only as itself
+};
+
 struct ReadOptions {
     // Reading stops once the file is longer; it holds for endless files (/dev/zero) too.
     std::optional<std::size_t> max_bytes;
     Trust trust = Trust::anyone;
+    Kind kind = Kind::any;
+    ReadLinks links = ReadLinks::follow;
 };
 
+
+// Throws Refused unless the directory is this user's own and others cannot write it (the
+// rule of Trust::own), or Error when it cannot be opened.
+void check_trusted_directory(const std::filesystem::path& directory);
 
 // The file's bytes, whatever they are. Throws Refused (see ReadOptions), or Error when the
 // file cannot be opened or read.

@@ -53,12 +53,14 @@ struct Config {
     std::string board_name;
 
     // Throws "config file not found at {}, ..." when the file cannot be read, "read {}" when
-    // it is over 1 MiB, "parse {}" when it is not an instance file; the cause is nested.
+    // it is over 1 MiB or not a regular file (a FIFO is refused without waiting), "parse {}"
+    // when it is not an instance file; the cause is nested.
     [[nodiscard]] static Config load(const std::filesystem::path& path);
     // The default configuration when nothing exists at the path, else `load`.
     [[nodiscard]] static Config load_or_default(const std::filesystem::path& path);
     // As `load` and `load_or_default` of the source's file; an instance file must also be
-    // this user's own and not writable by others ("read {}" otherwise).
+    // this user's own, not writable by others and not a symbolic link ("read {}" otherwise),
+    // in a store that passes Instances::check_directories ("use {}" otherwise).
     [[nodiscard]] static Config load_from(const ConfigSource& source);
     [[nodiscard]] static Config load_or_default_from(const ConfigSource& source);
     // With a --config path, that file; otherwise the instance chosen by --instance,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,11 +36,15 @@ void validate_store_file_name(std::string_view name);
 // The store at one directory. Holds only the path; every operation reads the disk afresh.
 // Every operation that turns a name into a path applies validate_store_file_name first, so
 // nothing outside the directory is ever touched. Instance files and the pointer are read
-// only when this user owns them and others cannot write them. Writers take the store's
-// WriteLock, which the caller holds from its first read to its last write.
+// only as regular files, not through a symbolic link, when this user owns them and others
+// cannot write them, and only while the same holds for the store directory and the
+// configuration home above it. Writers take the store's WriteLock, which the caller holds
+// from its first read to its last write.
 class Instances {
 public:
-    explicit Instances(std::filesystem::path directory) : directory_(std::move(directory)) {}
+    // `lock_wait` bounds how long lock() waits for another run.
+    explicit Instances(std::filesystem::path directory, std::chrono::milliseconds lock_wait = default_lock_wait)
+        : directory_(std::move(directory)), lock_wait_(lock_wait) {}
     // The store under the configuration home; throws "HOME not set".
     [[nodiscard]] static Instances on_disk();
 
@@ -50,11 +55,15 @@ public:
     [[nodiscard]] bool instance_exists(std::string_view name) const;
     [[nodiscard]] std::filesystem::path default_pointer_path() const;
 
+    // Throws "use {}" with the cause unless the store directory and the directory above it
+    // are this user's own and others cannot write them; a missing one passes.
+    void check_directories() const;
     // The trimmed default name, or none for a missing or blank pointer. Throws "read {}"
     // or "parse {}".
     [[nodiscard]] std::optional<std::string> read_default_pointer() const;
-    // Creates the store (0700, missing parents too) and locks it; removes the temporary
-    // files a killed write left there. Throws "create {}" or "lock {}".
+    // Creates the store (0700, missing parents too), checks its directories and locks it;
+    // removes the temporary files a killed write left there. Throws "create {}", "use {}" or
+    // "lock {}" ("the instance store is locked by another process" once the wait runs out).
     [[nodiscard]] WriteLock lock() const;
 
     // Replaces config.yml; throws the name rule's error or "write {}".
@@ -70,6 +79,7 @@ public:
 
 private:
     std::filesystem::path directory_;
+    std::chrono::milliseconds lock_wait_;
 };
 
 }  // namespace quillet_config::instances
