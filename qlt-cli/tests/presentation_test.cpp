@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <sstream>
@@ -65,6 +66,135 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
     }
     EXPECT_GT(count, 5u);
     EXPECT_NE(rendered.find("| averylo"), std::string::npos) << rendered;
+}
+
+// How a narrow terminal's width is shared: each column gets at least its longest piece of
+// text (pieces end at spaces and after "-", "/" and ","); short columns keep their natural
+// width; the rest goes to the long columns in proportion to their natural widths.
+TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> header;
+        std::vector<std::vector<std::string>> rows;
+        std::size_t width;
+        std::string_view rendered;
+    };
+    const Case cases[] = {
+        {"short columns keep their width, the long one wraps at words",
+         {"ID", "Start", "State", "Summary"},
+         {{"DEMO-12", "2026-12-16", "In Progress", "A summary long enough to need a few lines of this column, with words"}},
+         60,
+         "+---------+------------+-------------+---------------------+\n"
+         "| ID      | Start      | State       | Summary             |\n"
+         "+==========================================================+\n"
+         "| DEMO-12 | 2026-12-16 | In Progress | A summary long      |\n"
+         "|         |            |             | enough to need a    |\n"
+         "|         |            |             | few lines of this   |\n"
+         "|         |            |             | column, with words  |\n"
+         "+---------+------------+-------------+---------------------+"},
+        {"dates that cannot stay whole wrap after a hyphen, never inside a number",
+         {"ID", "Start", "Due", "Assignee"},
+         {{"DEMO-1", "2026-12-16", "2026-12-18", "Alexandra Smith"}, {"DEMO-2", "2026-12-19", "", "Bob Lee"}},
+         44,
+         "+--------+---------+---------+-------------+\n"
+         "| ID     | Start   | Due     | Assignee    |\n"
+         "+==========================================+\n"
+         "| DEMO-1 | 2026-   | 2026-   | Alexandra   |\n"
+         "|        | 12-16   | 12-18   | Smith       |\n"
+         "|--------+---------+---------+-------------|\n"
+         "| DEMO-2 | 2026-   |         | Bob Lee     |\n"
+         "|        | 12-19   |         |             |\n"
+         "+--------+---------+---------+-------------+"},
+        {"a word longer than its column wraps after '/' where it can",
+         {"ID", "URL"},
+         {{"X-1", "https://tracker.example.com/issue/X-1/attachments"}},
+         30,
+         "+-----+----------------------+\n"
+         "| ID  | URL                  |\n"
+         "+============================+\n"
+         "| X-1 | https://             |\n"
+         "|     | tracker.example.com/ |\n"
+         "|     | issue/X-1/           |\n"
+         "|     | attachments          |\n"
+         "+-----+----------------------+"},
+        {"forty columns: words wider than their column are broken, the others wrap whole",
+         {"LOGIN", "FULL NAME", "EMAIL"},
+         {{"alexandra.smith", "Alexandra Smith", "alexandra.smith@example.com"}, {"bob", "Bob Lee", "bob@example.com"}},
+         40,
+         "+-------------+-----------+------------+\n"
+         "| LOGIN       | FULL NAME | EMAIL      |\n"
+         "+======================================+\n"
+         "| alexandra.s | Alexandra | alexandra. |\n"
+         "| mith        | Smith     | smith@exam |\n"
+         "|             |           | ple.com    |\n"
+         "|-------------+-----------+------------|\n"
+         "| bob         | Bob Lee   | bob@exampl |\n"
+         "|             |           | e.com      |\n"
+         "+-------------+-----------+------------+"},
+        {"wide characters take two cells",
+         {"NAME", "NOTE"},
+         {{"日本語のテキスト", "混在 text ok"}},
+         20,
+         "+-----------+------+\n"
+         "| NAME      | NOTE |\n"
+         "+==================+\n"
+         "| 日本語の  | 混在 |\n"
+         "| テキスト  | text |\n"
+         "|           | ok   |\n"
+         "+-----------+------+"},
+        {"floors that do not fit together shrink the widest first",
+         {"A", "B", "C"},
+         {{"abcdefghijkl", "abcdefgh", "abc"}},
+         25,
+         "+--------+--------+-----+\n"
+         "| A      | B      | C   |\n"
+         "+=======================+\n"
+         "| abcdef | abcdef | abc |\n"
+         "| ghijkl | gh     |     |\n"
+         "+--------+--------+-----+"},
+    };
+    for (const Case& c : cases) {
+        Table table(c.header);
+        for (const auto& row : c.rows) {
+            table.add_row(row);
+        }
+        EXPECT_EQ(table.render(c.width), c.rendered) << c.name;
+    }
+}
+
+// The listing's nine columns in an 80-column terminal: nothing wider than the terminal, and
+// no word of up to twelve cells in the status, assignee or title broken.
+TEST(Table, TheIssueListingFitsEightyColumnsWithoutBreakingWords) {
+    Table table({"#", "ID", "Type", "Status", "Estimation", "Spent Time", "Sprint", "Assignee", "Title"});
+    const std::vector<std::vector<std::string>> rows = {
+        {"10", "DEMO-112", "Bug", "In Progress", "1d 2h", "N/A", "Sprint 3", "Alexandra Smith",
+         "Crash when the command palette opens after resuming from hibernation"},
+        {"11", "DEMO-7", "Task", "Open", "3h", "30m", "Sprint 3", "Bob Lee",
+         "Export the timeline with its dependencies and estimations"},
+    };
+    for (const auto& row : rows) {
+        table.add_row(row);
+    }
+    const std::string rendered = table.render(80);
+    std::vector<std::string> lines;
+    std::istringstream stream(rendered);
+    for (std::string line; std::getline(stream, line);) {
+        EXPECT_LE(line.size(), 80U) << line;
+        lines.push_back(line);
+    }
+    const auto whole_in_some_line = [&](const std::string& word) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(" " + word + " ") != std::string::npos;
+        });
+    };
+    for (const auto& row : rows) {
+        for (const std::size_t column : {3U, 7U, 8U}) {
+            std::istringstream words(row[column]);
+            for (std::string word; words >> word;) {
+                EXPECT_TRUE(whole_in_some_line(word)) << word << "\n" << rendered;
+            }
+        }
+    }
 }
 
 TEST(Table, LineBreakInsideACellStartsANewLineInTheCell) {

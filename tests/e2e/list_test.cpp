@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -80,6 +83,36 @@ TEST_F(ListCommand, TopAndSkipSendOneRequestWithoutPagingEvents) {
         EXPECT_EQ(page_targets().back(), std::string("for%3Ame") + c.suffix);
     }
     EXPECT_EQ(page_targets().size(), 3U);
+}
+
+// A terminal of 80 columns: no line is wider, and no word of the status, assignee or title is
+// broken inside.
+TEST_F(ListCommand, TheTableFitsAnEightyColumnTerminalWithWordsWhole) {
+    const std::string summary = "Crash when the command palette opens after resuming from hibernation";
+    tracker.answer("GET", "/api/issues",
+                   Reply::json(fmt::format(
+                       R"([{{"$type":"Issue","idReadable":"DEMO-112","summary":"{}","customFields":[)"
+                       R"({{"name":"Type","value":{{"name":"Bug"}}}},{{"name":"State","value":{{"name":"In Progress"}}}},)"
+                       R"({{"name":"Assignee","value":{{"login":"as","fullName":"Alexandra Smith"}}}}]}}])",
+                       summary)));
+    tracker.answer("GET", "/api/issues/DEMO-112/sprints", Reply::json(R"([{"id":"1","name":"Sprint 3"}])"));
+    RunOptions options;
+    options.env = home.env();
+    options.terminal_width = 80;
+    const auto result = run_qlt({"--config", config_file().string(), "list"}, options);
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::vector<std::string> lines;
+    std::istringstream stream(result.out);
+    for (std::string line; std::getline(stream, line);) {
+        EXPECT_LE(line.size(), 80U) << line;
+        lines.push_back(line);
+    }
+    std::istringstream words("In Progress Alexandra Smith " + summary);
+    for (std::string word; words >> word;) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.find(" " + word + " ") != std::string::npos; }))
+            << word << "\n" << result.out;
+    }
 }
 
 TEST_F(ListCommand, BuiltQueriesAndTheRawQuery) {

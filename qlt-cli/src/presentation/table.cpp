@@ -53,43 +53,59 @@ void for_each_line(std::string_view text, Visit&& visit) {
     }
 }
 
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    while (!line.empty()) {
-        const auto space = line.find(' ');
-        if (space != 0) {
-            words.push_back(line.substr(0, space));
+// A piece of a line between two places where it may wrap: at a space, which is dropped, and
+// after "-", "/" or ",", which stay at the end of the line.
+struct Piece {
+    std::string_view text;
+    bool after_space;
+};
+
+template <class Visit>
+void for_each_piece(std::string_view line, Visit&& visit) {
+    bool after_space = false;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const char c = line[at];
+        if (c == ' ') {
+            if (at > start) {
+                visit(Piece{line.substr(start, at - start), after_space});
+            }
+            after_space = true;
+            start = at + 1;
+        } else if (c == '-' || c == '/' || c == ',') {
+            visit(Piece{line.substr(start, at + 1 - start), after_space});
+            after_space = false;
+            start = at + 1;
         }
-        if (space == std::string_view::npos) {
-            break;
-        }
-        line.remove_prefix(space + 1);
     }
-    return words;
+    if (start < line.size()) {
+        visit(Piece{line.substr(start), after_space});
+    }
 }
 
-// Fills lines of at most `width` columns, word by word; a word wider than that is broken
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken
 // between characters.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}
 
-    void add_word(std::string_view word) {
-        const std::size_t word_width = utf8::width(word);
-        if (current_width_ > 0 && current_width_ + 1 + word_width <= width_) {
-            current_ += ' ';
-            current_ += word;
-            current_width_ += 1 + word_width;
+    void add(Piece piece) {
+        const std::size_t piece_width = utf8::width(piece.text);
+        const std::size_t gap = piece.after_space ? 1 : 0;
+        if (current_width_ > 0 && current_width_ + gap + piece_width <= width_) {
+            current_.append(gap, ' ');
+            current_ += piece.text;
+            current_width_ += gap + piece_width;
             return;
         }
         finish_line();
-        if (word_width <= width_) {
-            current_ = word;
-            current_width_ = word_width;
+        if (piece_width <= width_) {
+            current_ = piece.text;
+            current_width_ = piece_width;
             return;
         }
-        for (std::size_t at = 0; at < word.size();) {
-            const utf8::Character c = utf8::character_at(word, at);
+        for (std::size_t at = 0; at < piece.text.size();) {
+            const utf8::Character c = utf8::character_at(piece.text, at);
             at += c.bytes.size();
             if (current_width_ > 0 && current_width_ + utf8::width(c) > width_) {
                 finish_line();
@@ -130,9 +146,7 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
             return;
         }
         LineFiller filler(width);
-        for (const std::string_view word : words_of(line)) {
-            filler.add_word(word);
-        }
+        for_each_piece(line, [&](Piece piece) { filler.add(piece); });
         for (std::string& piece : filler.take()) {
             wrapped.push_back(std::move(piece));
         }
@@ -155,39 +169,130 @@ Measure measure(std::string_view cell) {
     return measured;
 }
 
-// Columns that fit in an even share keep their width; the others split what is left.
-std::vector<std::size_t> fit_widths(const std::vector<std::size_t>& natural, std::size_t limit) {
-    const std::size_t columns = natural.size();
-    const std::size_t chrome = chrome_width(columns);
-    if (columns == 0 || std::accumulate(natural.begin(), natural.end(), chrome) <= limit) {
-        return natural;
+// A word longer than this counts as this long when a column's narrowest width is chosen, so
+// one long address does not starve the other columns.
+constexpr std::size_t longest_floor = 16;
+
+// The narrowest a column should get: its longest piece among the data cells (header words
+// may wrap and break), never more than its natural width.
+std::size_t floor_width(const std::vector<Row>& rows, std::size_t column, std::size_t natural) {
+    std::size_t longest = 0;
+    for (const Row& row : rows) {
+        if (column >= row.size()) {
+            continue;
+        }
+        for_each_line(row[column], [&](std::string_view line) {
+            for_each_piece(line, [&](Piece piece) { longest = std::max(longest, utf8::width(piece.text)); });
+        });
     }
-    std::size_t space = limit > chrome ? limit - chrome : 0;
-    std::size_t open = columns;
-    std::vector<std::optional<std::size_t>> settled(columns);
-    for (bool changed = true; changed && open > 0;) {
-        changed = false;
-        const std::size_t share = space / open;
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (!settled[i] && natural[i] <= share) {
-                settled[i] = natural[i];
-                space -= natural[i];
-                --open;
-                changed = true;
+    return std::min({std::max<std::size_t>(longest, 1), longest_floor, natural});
+}
+
+// Floors that do not fit together: the widest shrink first, evenly, down to one cell.
+std::vector<std::size_t> shrink_floors(const std::vector<std::size_t>& floors, std::size_t space) {
+    const auto total_at = [&](std::size_t level) {
+        std::size_t total = 0;
+        for (const std::size_t f : floors) {
+            total += std::min(f, level);
+        }
+        return total;
+    };
+    std::size_t level = 1;
+    while (total_at(level + 1) <= space) {
+        ++level;
+    }
+    std::vector<std::size_t> widths(floors.size());
+    std::size_t left = space - std::min(space, total_at(level));
+    for (std::size_t i = 0; i < floors.size(); ++i) {
+        widths[i] = std::min(floors[i], level);
+        if (left > 0 && floors[i] > level) {
+            ++widths[i];
+            --left;
+        }
+    }
+    return widths;
+}
+
+// `budget` cells shared among `columns` in proportion to their natural widths, none below
+// its floor; the cells rounding leaves over go to the largest remainders.
+void share_in_proportion(std::vector<std::size_t>& widths, std::vector<std::size_t> columns, std::size_t budget,
+                         const std::vector<std::size_t>& natural, const std::vector<std::size_t>& floors) {
+    for (bool fixed_one = true; fixed_one && !columns.empty();) {
+        fixed_one = false;
+        std::size_t natural_total = 0;
+        for (const std::size_t i : columns) {
+            natural_total += natural[i];
+        }
+        for (auto it = columns.begin(); it != columns.end(); ++it) {
+            if (budget * natural[*it] / natural_total < floors[*it]) {
+                widths[*it] = floors[*it];
+                budget -= floors[*it];
+                columns.erase(it);
+                fixed_one = true;
+                break;
             }
         }
     }
-    std::vector<std::size_t> widths(columns);
-    std::size_t narrowed = 0;
-    for (std::size_t i = 0; i < columns; ++i) {
-        if (settled[i]) {
-            widths[i] = *settled[i];
-            continue;
-        }
-        const std::size_t extra = narrowed < space % open ? 1 : 0;
-        widths[i] = std::max<std::size_t>(1, space / open + extra);
-        ++narrowed;
+    std::size_t natural_total = 0;
+    for (const std::size_t i : columns) {
+        natural_total += natural[i];
     }
+    std::vector<std::pair<std::size_t, std::size_t>> remainders;  // (remainder, column)
+    std::size_t given = 0;
+    for (const std::size_t i : columns) {
+        widths[i] = budget * natural[i] / natural_total;
+        given += widths[i];
+        remainders.emplace_back(budget * natural[i] % natural_total, i);
+    }
+    std::stable_sort(remainders.begin(), remainders.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; given < budget && k < remainders.size(); ++k) {
+        ++widths[remainders[k].second];
+        ++given;
+    }
+}
+
+// Column widths for `space` cells of text when the natural widths do not fit: every column
+// gets its floor; a column that needs no more than an even share of the rest keeps its natural
+// width, so short columns never wrap; the others share what is left in proportion to their
+// natural widths.
+std::vector<std::size_t> share_width(const std::vector<std::size_t>& natural, const std::vector<std::size_t>& floors,
+                                     std::size_t space) {
+    std::size_t floor_total = 0;
+    for (const std::size_t f : floors) {
+        floor_total += f;
+    }
+    if (floor_total > space) {
+        return shrink_floors(floors, space);
+    }
+    std::vector<std::size_t> widths = floors;
+    std::size_t extra = space - floor_total;
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < natural.size(); ++i) {
+        if (natural[i] > floors[i]) {
+            open.push_back(i);
+        }
+    }
+    for (bool settled_one = true; settled_one && !open.empty();) {
+        settled_one = false;
+        const std::size_t share = extra / open.size();
+        for (auto it = open.begin(); it != open.end();) {
+            const std::size_t need = natural[*it] - floors[*it];
+            if (need <= share) {
+                widths[*it] = natural[*it];
+                extra -= need;
+                it = open.erase(it);
+                settled_one = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    std::size_t budget = extra;
+    for (const std::size_t i : open) {
+        budget += floors[i];
+    }
+    share_in_proportion(widths, std::move(open), budget, natural, floors);
     return widths;
 }
 
@@ -291,8 +396,13 @@ std::string Table::render(std::optional<std::size_t> width) const {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         widen(rows_[r], measured.data() + (r + 1) * columns);
     }
-    if (width) {
-        widths = fit_widths(widths, *width);
+    const std::size_t chrome = chrome_width(columns);
+    if (width && std::accumulate(widths.begin(), widths.end(), chrome) > *width) {
+        std::vector<std::size_t> floors(columns);
+        for (std::size_t i = 0; i < columns; ++i) {
+            floors[i] = floor_width(rows_, i, widths[i]);
+        }
+        widths = share_width(widths, floors, *width > chrome ? *width - chrome : 0);
     }
 
     const std::string between_rows = rule(widths, border.row_left, border.horizontal, border.cross, border.row_right);
