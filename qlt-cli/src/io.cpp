@@ -11,16 +11,20 @@ Io::Io(std::ostream& out, std::ostream& err, std::istream& in, bool out_is_termi
        std::optional<std::size_t> terminal_width)
     : out_(&out), err_(&err), in_(&in), out_is_terminal_(out_is_terminal), terminal_width_(terminal_width) {}
 
-Io Io::system() {
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    std::optional<std::size_t> width;
-    winsize size{};
-    if (terminal && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        width = size.ws_col;
-    } else if (terminal) {
-        width = 80;
+std::optional<std::size_t> stdout_terminal_width() {
+    if (::isatty(STDOUT_FILENO) != 1) {
+        return std::nullopt;
     }
-    return Io(std::cout, std::cerr, std::cin, terminal, width);
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+        return size.ws_col;
+    }
+    return 80;
+}
+
+Io Io::system() {
+    const auto width = stdout_terminal_width();
+    return Io(std::cout, std::cerr, std::cin, width.has_value(), width);
 }
 
 TestIo::TestIo(std::string input, std::optional<std::size_t> terminal_width)

@@ -13,6 +13,13 @@ using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// Help wraps to the terminal: a wide one keeps each text on one line, as the fragments are.
+RunResult run_in_wide_terminal(const std::vector<std::string>& args) {
+    RunOptions options;
+    options.terminal_width = 250;
+    return run_qlt(args, options);
+}
+
 struct HelpCase {
     std::vector<std::string> args;
     std::vector<std::string> fragments;
@@ -39,7 +46,7 @@ TEST(GroupHelp, HelpOfGroupsAndSubCommandsGoesToStandardOutput) {
     };
     for (const auto& [args, fragments] : cases) {
         SCOPED_TRACE(args.front() + " " + args.back());
-        const RunResult result = run_qlt(args);
+        const RunResult result = run_in_wide_terminal(args);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.err, "");
         for (const auto& fragment : fragments) EXPECT_THAT(result.out, HasSubstr(fragment));
@@ -47,7 +54,7 @@ TEST(GroupHelp, HelpOfGroupsAndSubCommandsGoesToStandardOutput) {
 }
 
 TEST(GroupHelp, IssueHelpShowsTheTimelineAlias) {
-    const RunResult result = run_qlt({"issue", "--help"});
+    const RunResult result = run_in_wide_terminal({"issue", "--help"});
     EXPECT_EQ(result.status, 0);
     EXPECT_THAT(result.out, ContainsRegex("timeline +Compute a Gantt/timeline model[^\n]*gantt"));
 }

@@ -36,6 +36,10 @@ private:
     std::optional<std::size_t> terminal_width_;
 };
 
+// The width of the terminal on standard output (80 when it does not say); none when standard
+// output is not a terminal.
+[[nodiscard]] std::optional<std::size_t> stdout_terminal_width();
+
 // An Io over string buffers, for tests.
 class TestIo {
 public:

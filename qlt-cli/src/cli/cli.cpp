@@ -5,6 +5,7 @@
 
 #include "cli/parser.hpp"
 #include "qlt/build_info.hpp"
+#include "qlt/io.hpp"
 #include "qlt/logging.hpp"
 
 namespace qlt::cli {
@@ -91,8 +92,8 @@ Command Cli::command_tree() {
         .with_version(version_banner());
 }
 
-ParseOutcome try_parse(const std::vector<std::string>& argv) {
-    auto parsed = parser::parse(Cli::command_tree(), argv);
+ParseOutcome try_parse(const std::vector<std::string>& argv, std::size_t help_width) {
+    auto parsed = parser::parse(Cli::command_tree(), argv, help_width);
     if (auto* exit = std::get_if<ParseExit>(&parsed)) return std::move(*exit);
     try {
         return read_cli(std::get<Matches>(parsed));
@@ -102,7 +103,8 @@ ParseOutcome try_parse(const std::vector<std::string>& argv) {
 }
 
 Cli Cli::parse(int argc, const char* const* argv) {
-    auto outcome = try_parse(std::vector<std::string>(argv, argv + argc));
+    auto outcome = try_parse(std::vector<std::string>(argv, argv + argc),
+                             stdout_terminal_width().value_or(default_help_width));
     if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
     const auto& exit = std::get<ParseExit>(outcome);
     std::cout << exit.out << std::flush;

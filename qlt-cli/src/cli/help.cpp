@@ -1,8 +1,11 @@
 #include "cli/help.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "presentation/utf8.hpp"
 
 namespace qlt::cli::help {
 
@@ -75,16 +78,58 @@ Row command_row(const Command& command) {
     return row;
 }
 
-void render_section(std::string& out, const std::string& title, const std::vector<Row>& rows) {
+// The narrowest a wrapped text column gets, however far right it starts.
+constexpr std::size_t narrowest_text = 20;
+
+// Appends `text`, which starts at `column` of a line already begun, wrapped at spaces to
+// `width` columns; continuation lines start at `indent`. A word wider than the room stays
+// whole on a line of its own. Ends with a line break.
+void append_wrapped(std::string& out, std::string_view text, std::size_t column, std::size_t indent,
+                    std::size_t width) {
+    const std::size_t limit = std::max(width, indent + narrowest_text);
+    bool line_has_words = false;
+    while (!text.empty()) {
+        const std::size_t space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+        if (word.empty()) continue;
+        const std::size_t word_width = presentation::utf8::width(word);
+        if (line_has_words && column + 1 + word_width > limit) {
+            out += "\n" + std::string(indent, ' ');
+            column = indent;
+            line_has_words = false;
+        }
+        if (line_has_words) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word_width;
+        line_has_words = true;
+    }
+    out += '\n';
+}
+
+void render_section(std::string& out, const std::string& title, const std::vector<Row>& rows, std::size_t width) {
     if (rows.empty()) return;
-    std::size_t width = 0;
-    for (const Row& row : rows) width = std::max(width, row.left.size());
+    std::size_t left_width = 0;
+    for (const Row& row : rows) left_width = std::max(left_width, row.left.size());
+    const std::size_t text_column = left_width + 4;
     out += "\n" + title + ":\n";
     for (const Row& row : rows) {
-        std::string line = "  " + row.left;
-        if (!row.right.empty()) line += std::string(width - row.left.size() + 2, ' ') + row.right;
-        out += line + "\n";
-        for (const auto& extra : row.extra_lines) out += std::string(width + 4, ' ') + extra + "\n";
+        out += "  " + row.left;
+        if (row.right.empty()) {
+            out += '\n';
+        } else {
+            out += std::string(left_width - row.left.size() + 2, ' ');
+            append_wrapped(out, row.right, text_column, text_column, width);
+        }
+        for (const auto& extra : row.extra_lines) {
+            // A possible value's text continues under its own first word.
+            const std::size_t hanging = extra.starts_with("- ") ? 2 : 0;
+            out += std::string(text_column, ' ');
+            append_wrapped(out, extra, text_column, text_column + hanging, width);
+        }
     }
 }
 
@@ -108,10 +153,15 @@ std::string usage(const Command& command, const std::string& path) {
     return line;
 }
 
-std::string render(const Command& command, const std::string& path) {
+std::string render(const Command& command, const std::string& path, std::size_t width) {
     std::string out;
-    if (!command.about.empty()) out += command.about + "\n\n";
-    out += "Usage: " + usage(command, path) + "\n";
+    if (!command.about.empty()) {
+        append_wrapped(out, command.about, 0, 0, width);
+        out += '\n';
+    }
+    const std::string usage_label = "Usage: ";
+    out += usage_label;
+    append_wrapped(out, usage(command, path), usage_label.size(), usage_label.size(), width);
 
     std::vector<Row> commands;
     for (const Command& sub : command.subcommands) {
@@ -123,9 +173,9 @@ std::string render(const Command& command, const std::string& path) {
         if (arg.hidden) continue;
         (arg.positional ? positionals : options).push_back(arg_row(arg));
     }
-    render_section(out, "Commands", commands);
-    render_section(out, "Arguments", positionals);
-    render_section(out, "Options", options);
+    render_section(out, "Commands", commands, width);
+    render_section(out, "Arguments", positionals, width);
+    render_section(out, "Options", options, width);
     return out;
 }
 

@@ -408,12 +408,12 @@ std::string negative_number_message(const std::string& word) {
 }
 
 ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const std::string& program,
-                       const std::vector<std::string>& tokens) {
+                       const std::vector<std::string>& tokens, std::size_t help_width) {
     const auto path = selected_path(root);
     const Level& deepest = *path.back();
     const std::string shown_path = path_text(program, path);
     if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
-        return {0, help::render(*deepest.command, shown_path), {}};
+        return {0, help::render(*deepest.command, shown_path, help_width), {}};
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
         return {0, root.command->name + " " + root.command->version.value_or("") + "\n", {}};
@@ -436,7 +436,7 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     const bool wants_help = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
                             deepest.command->help_when_empty && deepest.app->get_subcommands().empty() &&
                             got_no_argument(deepest, tokens);
-    if (wants_help) return {usage_status, {}, help::render(*deepest.command, shown_path)};
+    if (wants_help) return {usage_status, {}, help::render(*deepest.command, shown_path, help_width)};
     return error_exit(*deepest.command, shown_path, failure_message(error, path));
 }
 
@@ -517,7 +517,8 @@ Matches to_matches(const std::vector<LevelValues>& levels, const std::vector<con
 }
 
 // `qlt help issue create`: the help of the command named after `help`, on standard output.
-std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path, const std::string& program) {
+std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path, const std::string& program,
+                                           std::size_t help_width) {
     for (std::size_t i = 1; i < path.size(); ++i) {
         if (!expanded::is_help_command(*path[i]->command)) continue;
         const Command* target = path[i - 1]->command;
@@ -526,7 +527,7 @@ std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path
             target = target->find_subcommand(path[j]->command->name);
             shown += " " + target->name;
         }
-        return ParseExit{0, help::render(*target, shown), {}};
+        return ParseExit{0, help::render(*target, shown, help_width), {}};
     }
     return std::nullopt;
 }
@@ -575,7 +576,8 @@ std::optional<std::string> invalid_utf8_word(const std::vector<std::string>& arg
 
 }  // namespace
 
-std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<std::string>& argv) {
+std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<std::string>& argv,
+                                       std::size_t help_width) {
     const Command expanded_tree = expanded::expand(tree);
     CLI::App app(expanded_tree.about, expanded_tree.name);
     const std::vector<std::string> tokens = prepare_tokens(argv);
@@ -586,7 +588,7 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
-        return failure_exit(error, *root, program, tokens);
+        return failure_exit(error, *root, program, tokens, help_width);
     }
 
     const auto path = selected_path(*root);
@@ -599,7 +601,7 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     if (invalid_utf8_word(argv)) {
         return error_exit(*path.back()->command, path_text(program, path), "invalid UTF-8 was detected");
     }
-    if (auto exit = help_command_exit(path, program)) return *exit;
+    if (auto exit = help_command_exit(path, program, help_width)) return *exit;
     std::vector<LevelValues> levels;
     for (const Level* level : path) levels.push_back(values_of(*level));
     carry_globals(levels, expanded_tree);

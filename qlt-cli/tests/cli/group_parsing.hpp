@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -54,8 +55,9 @@ inline ::testing::Environment* const without_fallback_variables =
 }
 
 // How a line ended that must not parse; throws when it parsed.
-[[nodiscard]] inline ParseExit rejected(const std::vector<std::string>& words) {
-    auto outcome = try_parse(with_program(words));
+[[nodiscard]] inline ParseExit rejected(const std::vector<std::string>& words,
+                                        std::size_t help_width = default_help_width) {
+    auto outcome = try_parse(with_program(words), help_width);
     if (auto* exit = std::get_if<ParseExit>(&outcome)) return std::move(*exit);
     throw std::runtime_error("`" + joined(words) + "` parsed but should have been rejected");
 }

@@ -240,16 +240,17 @@ TEST_F(ParserTest, UsageLinesNameTheProgramByItsFileName) {
 }
 
 TEST_F(ParserTest, HelpShowsDefaultsChoicesAndAliasesButNotHiddenArguments) {
-    const std::string list_help = rejected({"list", "--help"}).out;
+    constexpr std::size_t unwrapped = 1000;
+    const std::string list_help = rejected({"list", "--help"}, unwrapped).out;
     EXPECT_THAT(list_help, HasSubstr("[default: project]"));
     EXPECT_THAT(list_help, HasSubstr("- none: Preserve the server's response order; no grouping"));
     EXPECT_THAT(list_help, HasSubstr("-q, --query <QUERY>"));
     EXPECT_THAT(list_help, HasSubstr("-h, --help"));
     EXPECT_THAT(list_help, Not(HasSubstr("--all")));
     EXPECT_THAT(list_help, Not(HasSubstr("--version")));
-    EXPECT_THAT(rejected({"issue", "--help"}).out, HasSubstr("[aliases: gantt]"));
+    EXPECT_THAT(rejected({"issue", "--help"}, unwrapped).out, HasSubstr("[aliases: gantt]"));
     // The local --dry-run of `version update` is shown with its own text.
-    EXPECT_THAT(rejected({"version", "update", "--help"}).out,
+    EXPECT_THAT(rejected({"version", "update", "--help"}, unwrapped).out,
                 HasSubstr("Print what would happen without downloading or replacing"));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -62,10 +63,14 @@ struct Cli {
     [[nodiscard]] static Cli parse(int argc, const char* const* argv);
 };
 
+// Help pages are wrapped to this width when standard output is not a terminal.
+inline constexpr std::size_t default_help_width = 80;
+
 // Parses a whole argument list (argv[0] is the program path) without ending the process:
 // either the parsed line, or what to print and the exit status (help, version, usage error).
 using ParseOutcome = std::variant<Cli, ParseExit>;
-[[nodiscard]] ParseOutcome try_parse(const std::vector<std::string>& argv);
+[[nodiscard]] ParseOutcome try_parse(const std::vector<std::string>& argv,
+                                     std::size_t help_width = default_help_width);
 
 // The version text: "0.6.0 (<revision>, built <BUILD_DATE>)".
 [[nodiscard]] const std::string& version_banner();
