@@ -219,10 +219,17 @@ AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
     }
     // A short name of its own, so the temporary fits wherever the target's name does.
     temporary_ = (directory_of(target_) / (std::string(temporary_prefix) + std::string(temporary_suffix))).string();
+    const SignalsBlocked blocked;
     // mkostemp creates the file 0600, so a secret is never readable by others, even briefly.
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         throw_os_error("create temporary file", errno);
+    }
+    try {
+        unlink_on_signal_.emplace(temporary_);
+    } catch (...) {
+        abort();
+        throw;
     }
 }
 
@@ -262,17 +269,19 @@ void AtomicFile::commit() {
     fd_ = -1;
     if (::close(fd) != 0) {
         const int error_number = errno;
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+        abort();
         throw_os_error("close temporary file", error_number);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int error_number = errno;
-        ::unlink(temporary_.c_str());
+    {
+        const SignalsBlocked blocked;
+        if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            const int error_number = errno;
+            abort();
+            throw_os_error("rename temporary file", error_number);
+        }
+        unlink_on_signal_.reset();
         temporary_.clear();
-        throw_os_error("rename temporary file", error_number);
     }
-    temporary_.clear();
     sync_directory(directory_of(target_));
 }
 
@@ -290,7 +299,9 @@ void AtomicFile::abort() noexcept {
         fd_ = -1;
     }
     if (!temporary_.empty()) {
+        const SignalsBlocked blocked;
         ::unlink(temporary_.c_str());
+        unlink_on_signal_.reset();
         temporary_.clear();
     }
 }

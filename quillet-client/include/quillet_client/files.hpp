@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -59,11 +61,45 @@ public:
 // overwrite check. A path whose metadata cannot be read counts as absent.
 [[nodiscard]] bool lexists(const std::filesystem::path& path);
 
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back on this thread while it lives; one that
+// arrives meanwhile is delivered when the previous mask returns. Creating a file and
+// registering it with UnlinkOnSignal, or renaming or removing it and releasing it, under one
+// of these leaves no moment when a signal finds the file on disk but not in the registry.
+class SignalsBlocked {
+public:
+    SignalsBlocked() noexcept;
+    ~SignalsBlocked();
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_{};
+};
+
+// While it lives, the path is unlinked if SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the process:
+// the handler removes every registered path, puts back the action the signal had before and
+// raises it again. A signal the process ignores stays ignored. Throws Error when the path is
+// longer than a path can be or too many paths are registered at once.
+class UnlinkOnSignal {
+public:
+    explicit UnlinkOnSignal(std::string path);
+    ~UnlinkOnSignal() { release(); }
+    UnlinkOnSignal(const UnlinkOnSignal&) = delete;
+    UnlinkOnSignal& operator=(const UnlinkOnSignal&) = delete;
+
+    // Deregisters the path now (the file has been renamed or removed).
+    void release() noexcept;
+
+private:
+    int slot_ = -1;
+};
+
 // A file written in pieces: open, write chunks, then commit() to rename it into place.
-// Until then the target is untouched; abort(), a failed commit or destruction removes the
-// temporary file. An existing target that is neither a regular file nor a directory (a
-// device, a FIFO) cannot be replaced by a rename without destroying it: unless under
-// Links::replace, it is written into directly, and commit() only closes it.
+// Until then the target is untouched; abort(), a failed commit, destruction or a signal that
+// ends the process (see UnlinkOnSignal) removes the temporary file. An existing target that
+// is neither a regular file nor a directory (a device, a FIFO) cannot be replaced by a rename
+// without destroying it: unless under Links::replace, it is written into directly, and
+// commit() only closes it.
 class AtomicFile {
 public:
     // Throws what destination() throws, or when the temporary file cannot be created (a
@@ -89,6 +125,7 @@ private:
     Access access_;
     int fd_ = -1;
     bool writes_through_ = false;
+    std::optional<UnlinkOnSignal> unlink_on_signal_;
 };
 
 // Writes the whole file at once through AtomicFile.
