@@ -251,7 +251,7 @@ void AtomicFile::write(std::string_view bytes) {
     }
 }
 
-void AtomicFile::commit() {
+void AtomicFile::commit(const std::function<void()>& before_rename) {
     if (fd_ < 0) {
         throw Error("commit temporary file: the file is already closed");
     }
@@ -264,6 +264,9 @@ void AtomicFile::commit() {
     }
     if (::fsync(fd_) != 0) {
         throw_os_error("flush temporary file", errno);
+    }
+    if (before_rename) {
+        before_rename();
     }
     const int fd = fd_;
     fd_ = -1;

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -223,6 +225,108 @@ TEST_F(ArticleCommands, PushJsonPrintsTheEnvelopeEvenWhenQuiet) {
   "ok": true
 }
 )");
+}
+
+// An editor's save while the request is in flight is kept: just before the rename the file is
+// compared with what was read, by size, modification time and digest.
+TEST_F(ArticleCommands, AFileSavedWhileTheRequestIsInFlightIsLeftAsItIs) {
+    const auto dir = work_dir();
+    const auto file = dir / "a.md";
+    const auto rewrite_keeping_time = [&](const std::string& text) {
+        const auto time = std::filesystem::last_write_time(file);
+        std::ofstream(file, std::ios::trunc) << text;
+        std::filesystem::last_write_time(file, time);
+    };
+    struct Case {
+        std::string name;
+        std::string command;  // push or create
+        std::function<void()> save;
+    };
+    const std::vector<Case> cases = {
+        {"edited", "push", [&] { std::ofstream(file, std::ios::app) << "autosaved\n"; }},
+        {"same size and time", "push", [&] {
+             auto text = read_file(file);
+             text.back() = 'X';
+             rewrite_keeping_time(text);
+         }},
+        {"touched", "push",
+         [&] { std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1)); }},
+        {"removed", "push", [&] { std::filesystem::remove(file); }},
+        {"edited", "create", [&] { std::ofstream(file, std::ios::app) << "autosaved\n"; }},
+    };
+    tracker.answer("GET", "/api/articles/226-0", Reply::json(article_json("body\n", 100).dump()));
+    tracker.answer("GET", "/api/admin/projects",
+                   Reply::json(R"([{"id":"0-1","shortName":"KB","name":"Knowledge","archived":false}])"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.name);
+        const auto saving = [&](const RecordedRequest&) {
+            c.save();
+            return Reply::json(article_json("body\n\n", 200).dump());
+        };
+        tracker.answer("POST", "/api/articles/226-0", saving);
+        tracker.answer("POST", "/api/articles", saving);
+        std::ofstream(file) << (c.command == "push" ? pulled_text("226-0", "Team handbook", 100, "body\n\n")
+                                                    : "# Title\nbody\n\n");
+        std::vector<std::string> args = {"article", c.command, "a.md"};
+        if (c.command == "create") {
+            args.insert(args.end(), {"--project", "KB"});
+        }
+        const auto result = qlt_in(dir, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Error: a.md changed while it was pushed; the tracker has the pushed version, the file "
+                              "was left as it is (front matter not updated)" +
+                                  std::string(c.command == "create" ? "; the new article is KB-A-1" : "") + "\n");
+        EXPECT_EQ(result.out, "");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+            EXPECT_THAT(read_file(entry.path()), ::testing::Not(HasSubstr("updated: 200")));
+        }
+        EXPECT_EQ(names, c.name == "removed" ? std::vector<std::string>{} : std::vector<std::string>{"a.md"});
+    }
+}
+
+// A 2xx reply that does not name the article would leave the file without its identity.
+TEST_F(ArticleCommands, AReplyWithoutTheArticlesIdentityLeavesTheFileAsItIs) {
+    const auto dir = work_dir();
+    tracker.answer("GET", "/api/articles/226-0", Reply::json(article_json("body\n", 100).dump()));
+    tracker.answer("GET", "/api/admin/projects",
+                   Reply::json(R"([{"id":"0-1","shortName":"KB","name":"Knowledge","archived":false}])"));
+    Json other = article_json("body\n\n", 200);
+    other["id"] = "226-9";
+    const std::string left = "a.md was left as it is";
+    const std::string look = "; a.md was left as it is: the article may exist on the tracker, look for it before "
+                             "creating it again\n";
+    struct Case {
+        std::string command;
+        std::string reply;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"push", "{}", "Error: the tracker answered the update of article 226-0 with no article id; " + left +
+                           " (front matter not updated)\n"},
+        {"push", other.dump(), "Error: the tracker answered the update of article 226-0 with article 226-9; " + left +
+                                   " (front matter not updated)\n"},
+        {"create", "{}", "Error: the tracker's reply to the create names no article id" + look},
+        {"create", R"({"idReadable":"KB-A-7","summary":"Title"})",
+         "Error: the tracker's reply to the create names no article id (readable id KB-A-7, summary 'Title')" + look},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.reply);
+        tracker.answer("POST", c.command == "push" ? "/api/articles/226-0" : "/api/articles", Reply::json(c.reply));
+        const auto text = c.command == "push" ? pulled_text("226-0", "Team handbook", 100, "body\n\n")
+                                              : std::string("# Title\nbody\n");
+        std::ofstream(dir / "a.md") << text;
+        std::vector<std::string> args = {"article", c.command, "a.md", "--json"};
+        if (c.command == "create") {
+            args.insert(args.end(), {"--project", "KB"});
+        }
+        const auto result = qlt_in(dir, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(read_file(dir / "a.md"), text);
+    }
 }
 
 TEST_F(ArticleCommands, PullRefusesAnExistingFileAndAnIdThatIsNoFileName) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -113,8 +114,10 @@ public:
     [[nodiscard]] const std::filesystem::path& target() const { return target_; }
 
     void write(std::string_view bytes);
-    // Sets the final permissions, flushes to disk and renames over the target.
-    void commit();
+    // Sets the final permissions, flushes to disk and renames over the target. `before_rename`
+    // runs just before the rename; what it throws leaves the target as it was. A target
+    // written into directly has no such moment and skips it.
+    void commit(const std::function<void()>& before_rename = {});
     void abort() noexcept;
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -28,8 +29,30 @@ void run(const cli::ArticleCommands& command, const Context& context);
 [[nodiscard]] Report dry_run_line(std::string what);
 [[nodiscard]] Report status_line(std::string status, bool json = false);
 
-// Replaces or creates the file atomically; a failure leaves the old file whole.
-void save_file(const std::filesystem::path& path, std::string_view text);
+// An article file as push or create read it, with what tells whether it was saved again
+// while the request was in flight: its size, modification time and digest.
+class LocalFile {
+public:
+    // Reads the whole file as UTF-8 text. Throws "read {file}" over the cause.
+    explicit LocalFile(std::filesystem::path path);
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] const std::string& text() const { return text_; }
+    // Whether the file still has the size, modification time and content it was read with.
+    [[nodiscard]] bool unchanged() const;
+
+    // Replaces the file with `text` through a temporary, unless by the rename it no longer holds
+    // what was read: then it is left as it is and the error "{file} changed while it was pushed;
+    // ..." is thrown, `note` appended. Other failures get the context "rewrite {file}".
+    void rewrite(std::string_view text, std::string_view note = {}) const;
+
+private:
+    std::filesystem::path path_;
+    std::string text_;
+    std::uintmax_t size_ = 0;
+    std::filesystem::file_time_type modified_{};
+    std::string sha256_;
+};
 
 namespace list {
 void run(const quillet_config::Config& config, const cli::ArticleListArgs& args, const Context& context);

@@ -1,10 +1,12 @@
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include "commands/article/article.hpp"
-#include "commands/input.hpp"
 #include "commands/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/articles.hpp"
@@ -85,12 +87,31 @@ std::string resolve_summary(const cli::ArticleCreateArgs& args, const Frontmatte
         "with a `# Heading` line");
 }
 
+// Without its id the file could not name the new article, and a second create would make
+// another; what the reply does say helps to find the one made.
+void check_identity(const quillet_client::models::Article& created, const std::string& file) {
+    if (!created.id.empty()) {
+        return;
+    }
+    std::vector<std::string> known;
+    if (!created.idReadable.empty()) {
+        known.push_back("readable id " + created.idReadable);
+    }
+    if (!created.summary.empty()) {
+        known.push_back(fmt::format("summary '{}'", created.summary));
+    }
+    throw Error(fmt::format("the tracker's reply to the create names no article id{}; {} was left as it is: the "
+                            "article may exist on the tracker, look for it before creating it again",
+                            known.empty() ? "" : fmt::format(" ({})", fmt::join(known, ", ")), file));
+}
+
 }  // namespace
 
 void run(const quillet_config::Config& config, const cli::ArticleCreateArgs& args, const Context& context) {
     const auto client = config.client();
     const auto file = args.file.string();
-    const auto text = with_context(fmt::format("read {}", file), [&] { return read_file_text(args.file); });
+    const LocalFile local_file(args.file);
+    const auto& text = local_file.text();
     Frontmatter frontmatter;
     std::string body;
     if (trim_white_space(text).starts_with("---")) {
@@ -112,8 +133,9 @@ void run(const quillet_config::Config& config, const cli::ArticleCreateArgs& arg
     const auto created = with_context("create article", [&] {
         return quillet_client::api::create_article(client, project, summary, body, parent);
     });
-    const auto new_text = article_file::write(article_file::ArticleFrontmatter::from_article(created), body);
-    with_context(fmt::format("rewrite {}", file), [&] { save_file(args.file, new_text); });
+    check_identity(created, file);
+    local_file.rewrite(article_file::write(article_file::ArticleFrontmatter::from_article(created), body),
+                       fmt::format("; the new article is {}", display_id(created)));
     const nlohmann::ordered_json own_keys = {
         {"id", created.id}, {"id_readable", created.idReadable}, {"summary", created.summary},
         {"project", project}, {"file", file},

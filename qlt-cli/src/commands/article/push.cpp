@@ -2,7 +2,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/article/article.hpp"
-#include "commands/input.hpp"
 #include "commands/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/articles.hpp"
@@ -35,6 +34,17 @@ void check_pushable(const article_file::ArticleFrontmatter& frontmatter) {
     }
 }
 
+// A reply that names no article, or another one, would give the file a front matter that is
+// not the pushed article's.
+void check_identity(const std::string& pushed_id, const quillet_client::models::Article& reply,
+                    const std::string& file) {
+    if (reply.id != pushed_id) {
+        throw Error(fmt::format("the tracker answered the update of article {} with {}; {} was left as it is (front "
+                                "matter not updated)",
+                                pushed_id, reply.id.empty() ? "no article id" : "article " + reply.id, file));
+    }
+}
+
 nlohmann::ordered_json envelope(const quillet_client::models::Article& article, const std::string& file) {
     return action_envelope("article_push", {
                                                {"id", article.id},
@@ -50,9 +60,9 @@ nlohmann::ordered_json envelope(const quillet_client::models::Article& article, 
 void run(const quillet_config::Config& config, const cli::ArticlePushArgs& args, const Context& context) {
     const auto client = config.client();
     const auto file = args.file.string();
-    const auto text = with_context(fmt::format("read {}", file), [&] { return read_file_text(args.file); });
-    const auto local =
-        with_context(fmt::format("parse frontmatter in {}", file), [&] { return article_file::read(text); });
+    const LocalFile local_file(args.file);
+    const auto local = with_context(fmt::format("parse frontmatter in {}", file),
+                                    [&] { return article_file::read(local_file.text()); });
     const auto& frontmatter = local.frontmatter;
     check_pushable(frontmatter);
     const bool unchanged = quillet_client::sha256_hex(local.body) == frontmatter.content_sha256;
@@ -80,9 +90,8 @@ void run(const quillet_config::Config& config, const cli::ArticlePushArgs& args,
     const auto updated = with_context(fmt::format("update article {}", frontmatter.id), [&] {
         return quillet_client::api::update_article(client, frontmatter.id, frontmatter.summary, local.body);
     });
-    const auto new_text =
-        article_file::write(article_file::ArticleFrontmatter::from_article(updated), local.body);
-    with_context(fmt::format("rewrite {}", file), [&] { save_file(args.file, new_text); });
+    check_identity(frontmatter.id, updated, file);
+    local_file.rewrite(article_file::write(article_file::ArticleFrontmatter::from_article(updated), local.body));
     report(context.io,
            status_line(fmt::format("Pushed {} ({} bytes) to {}.", file, local.body.size(),
                                    quillet_client::text::sanitize(updated.idReadable)),
