@@ -69,14 +69,18 @@ pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions_, out.write.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions_, err.write.get(), STDERR_FILENO);
-    // qlt ignores SIGPIPE; the child should not inherit that. Its own process group lets a
-    // timeout kill whatever it started too.
+    // qlt ignores SIGPIPE and may be holding signals back; the child should inherit neither.
+    // Its own process group lets a timeout kill whatever it started too.
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&setup.attributes_, &none);
     posix_spawnattr_setpgroup(&setup.attributes_, 0);
-    posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setflags(&setup.attributes_,
+                             POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<std::string> strings{program.string()};
     strings.insert(strings.end(), args.begin(), args.end());

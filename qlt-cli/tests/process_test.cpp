@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "quillet_client/files.hpp"
+
 namespace qlt::process {
 namespace {
 
@@ -18,6 +20,8 @@ TEST(RunCaptured, CapturesBothStreamsAndHowTheProgramEnded) {
     ASSERT_TRUE(std::holds_alternative<Exited>(done.ending));
     EXPECT_EQ(std::get<Exited>(done.ending).code, 7);
 
+    // Signals the caller holds back are not held back in the program.
+    const quillet_client::files::SignalsBlocked blocked;
     const Captured killed = shell("kill -TERM $$");
     ASSERT_TRUE(std::holds_alternative<Signalled>(killed.ending));
     EXPECT_EQ(std::get<Signalled>(killed.ending).signal, SIGTERM);

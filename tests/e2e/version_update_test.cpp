@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <future>
 #include <set>
@@ -173,6 +174,28 @@ TEST_F(VersionUpdate, ASecondUpdateWhileOneRunsFailsAtOnceAndTheFirstRestoresThe
     EXPECT_THAT(first_run.err, HasSubstr(" failed; the previous binary was restored\n"));
     expect_untouched();
     EXPECT_EQ(run_program(executable.string(), {"--version"}).out, "qlt " + banner + "\n");
+}
+
+// The smoke test sends SIGTERM to the updating qlt: the swap is finished or undone before the
+// signal ends it, and neither the staged file nor the backup is left behind.
+TEST_F(VersionUpdate, ASignalDuringTheSmokeTestEndsTheUpdateWhole) {
+    const std::string terminate_parent = "kill -TERM $PPID\n";
+    const struct {
+        std::string smoke_test;
+        bool new_build_stays;
+    } cases[] = {
+        {terminate_parent + "echo broken >&2; exit 1", false},
+        {terminate_parent + "echo 'qlt 9.9.9'", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.smoke_test);
+        server.publish(new_build(c.smoke_test), far_ahead);
+        const RunResult run = update({"version", "update", "--force", "--url", server.base()});
+        EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+        EXPECT_EQ(beside(), std::set<std::string>{"qlt"});
+        EXPECT_EQ(read_file(executable) == original, !c.new_build_stays);
+        fs::copy_file(QLT_BINARY, executable, fs::copy_options::overwrite_existing);
+    }
 }
 
 TEST_F(VersionUpdate, PlainHttpBeyondLoopbackIsRefused) {

@@ -20,12 +20,14 @@
 #include "qlt/process.hpp"
 #include "quillet_client/client_error.hpp"
 #include "quillet_client/error.hpp"
+#include "quillet_client/files.hpp"
 #include "quillet_client/log.hpp"
 #include "quillet_client/text.hpp"
 #include "quillet_client/utf8_lossy.hpp"
 
 namespace qlt::commands::version::update {
 
+namespace files = quillet_client::files;
 namespace fs = std::filesystem;
 namespace http = quillet_client::http;
 using quillet_client::Error;
@@ -148,22 +150,35 @@ void flush_directory(const fs::path& directory) {
     }
 }
 
-// A leftover of the staged name, file or link, is removed and never followed.
-void stage(const fs::path& staged, std::string_view bytes, mode_t mode) {
+// A leftover of the staged name, file or link, is removed and never followed. From the moment
+// the staged file exists until it is renamed or removed, a signal that ends the process
+// removes it too.
+void stage(const fs::path& staged, std::string_view bytes, mode_t mode,
+           std::optional<files::UnlinkOnSignal>& unlink_on_signal) {
     with_context("write " + staged.string(), [&] {
         remove_if_present(staged);
-        Fd fd(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
-        if (fd.get() < 0) throw_errno(errno, "create");
+        std::optional<Fd> fd;
+        {
+            const files::SignalsBlocked blocked;
+            fd.emplace(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
+            if (fd->get() < 0) throw_errno(errno, "create");
+            try {
+                unlink_on_signal.emplace(staged.string());
+            } catch (...) {
+                ::unlink(staged.c_str());
+                throw;
+            }
+        }
         try {
             for (std::size_t done = 0; done < bytes.size();) {
-                const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+                const ssize_t n = ::write(fd->get(), bytes.data() + done, bytes.size() - done);
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) throw_errno(errno, "write");
                 done += static_cast<std::size_t>(n);
             }
-            if (::fchmod(fd.get(), mode) != 0) throw_errno(errno, "set permissions");
-            if (::fsync(fd.get()) != 0) throw_errno(errno, "flush");
-            fd.close();
+            if (::fchmod(fd->get(), mode) != 0) throw_errno(errno, "set permissions");
+            if (::fsync(fd->get()) != 0) throw_errno(errno, "flush");
+            fd->close();
         } catch (...) {
             ::unlink(staged.c_str());
             throw;
@@ -256,7 +271,12 @@ std::string install(const fs::path& executable, std::string_view bytes, std::chr
     if (staged == executable) {
         throw Error(fmt::format("cannot stage beside {}: its name already ends in .new", executable.string()));
     }
-    stage(staged, bytes, executable_mode(executable));
+    std::optional<files::UnlinkOnSignal> staged_on_signal;
+    stage(staged, bytes, executable_mode(executable), staged_on_signal);
+    // From the backup's creation to the smoke test's end a signal waits, so the update is
+    // finished or undone before it ends the process; the smoke test's limit bounds the wait. The
+    // backup therefore never needs removing on a signal.
+    const files::SignalsBlocked blocked;
     const fs::path previous = run_file(executable.parent_path(), "backup", now);
     with_context(fmt::format("keep the previous binary as {}", previous.string()), [&] {
         if (::link(executable.c_str(), previous.c_str()) != 0) {
@@ -271,6 +291,7 @@ std::string install(const fs::path& executable, std::string_view bytes, std::chr
             ::unlink(previous.c_str());
             throw_errno(error, "rename");
         }
+        staged_on_signal->release();
     });
     flush_directory(executable.parent_path());
     std::string version = smoke_test(executable, previous, smoke_limit);
