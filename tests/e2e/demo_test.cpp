@@ -1,8 +1,15 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,8 +38,8 @@ std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
-// The session scripts/demo runs: "$ " lines are shell lines, each followed by its standard
-// output and a blank line. `qlt` there is the built qlt with the demo's configuration.
+// The session scripts/demo runs, its shell lines run in one working directory in order, with
+// `qlt` the built qlt on the demo's configuration.
 class DemoSession : public ::testing::Test {
 protected:
     DemoSession() : tracker(0, [] { return demo_now; }) {
@@ -65,23 +72,143 @@ protected:
     DemoTracker tracker;
 };
 
+struct Step {
+    std::string line;      // the shell line
+    std::string expected;  // its standard output
+};
+
+// "$ " lines, each followed by its output and, before the next, a blank line.
+std::vector<Step> read_session(const std::string& text) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> blocks;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("$ ")) {
+            if (!blocks.empty() && !blocks.back().second.empty() && blocks.back().second.back().empty()) {
+                blocks.back().second.pop_back();
+            }
+            blocks.push_back({line.substr(2), {}});
+        } else if (!blocks.empty()) {
+            blocks.back().second.push_back(line);
+        }
+    }
+    std::vector<Step> steps;
+    for (const auto& [line, output] : blocks) {
+        std::string expected;
+        for (const auto& each : output) expected += each + "\n";
+        steps.push_back({line, expected});
+    }
+    return steps;
+}
+
 TEST_F(DemoSession, EveryCommandOfTheDemoGivesTheOutputItShows) {
     const std::string version = run_qlt({"version"}).out;
     ASSERT_FALSE(version.empty());
-    const std::string session = read_text(std::string(QLT_SOURCE_DIR) + "/tests/support/demo/session.txt");
-    ASSERT_FALSE(session.empty());
+    const auto steps = read_session(read_text(std::string(QLT_SOURCE_DIR) + "/tests/support/demo/session.txt"));
+    ASSERT_GE(steps.size(), 20U);
 
-    std::string expected;
-    std::string actual;
-    std::istringstream lines(session);
-    for (std::string line; std::getline(lines, line);) {
-        line = replaced(line, "{today}", demo_day);
-        expected += replaced(line, "{version}", version.substr(0, version.size() - 1)) + "\n";
-        if (line.starts_with("$ ")) {
-            actual += (actual.empty() ? "" : "\n") + line + "\n" + run(line.substr(2));
+    for (const auto& step : steps) {
+        const std::string line = replaced(step.line, "{today}", demo_day);
+        EXPECT_EQ(run(line), replaced(step.expected, "{version}\n", version)) << "$ " << line;
+    }
+}
+
+// One request over a fresh connection; the status and the body of the reply.
+std::pair<int, std::string> send_request(const std::string& url, const std::string& method, const std::string& target,
+                                         const std::string& body, bool with_token = true) {
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        throw std::runtime_error("cannot reach the demo tracker");
+    }
+    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (with_token) request += "Authorization: Bearer " + std::string(DemoTracker::token) + "\r\n";
+    if (!body.empty()) request += "Content-Type: application/json\r\n";
+    request += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    const auto head_end = reply.find("\r\n\r\n");
+    return {std::stoi(reply.substr(reply.find(' ') + 1, 3)), head_end == std::string::npos ? "" : reply.substr(head_end + 4)};
+}
+
+struct Exchange {
+    std::string method;
+    std::string target;
+    std::string body;
+    int status;
+    std::string reply;
+};
+
+// In order, on one tracker: each exchange sees the changes of the ones before.
+TEST(DemoTrackerRequests, AnswerInTheTrackersShapesAndRefuseWhatItDoesNotKnowWithA400) {
+    const DemoTracker tracker(0, [] { return demo_now; });
+    const std::string error_head = R"({"error":"bad_request","error_description":)";
+    const std::vector<Exchange> exchanges = {
+        // projection, query and paging
+        {"GET", "/api/issues?fields=idReadable,summary&query=project:%20OPS&$top=2&$skip=1", "", 200,
+         R"([{"idReadable":"OPS-2","summary":"Move the backups to the new disk","$type":"Issue"},)"
+         R"({"idReadable":"OPS-3","summary":"Alert when the disk is nearly full","$type":"Issue"}])"},
+        // the board carries the current sprint; sprints have no such flag
+        {"GET", "/api/agiles?fields=name,currentSprint(name)", "", 200,
+         R"([{"name":"Demo Board","currentSprint":{"name":"Sprint 2","$type":"Sprint"},"$type":"Agile"},)"
+         R"({"name":"Ops Kanban","currentSprint":{"name":"Ongoing","$type":"Sprint"},"$type":"Agile"}])"},
+        {"GET", "/api/agiles/108-1/sprints?fields=name,isCurrent&$top=1", "", 200,
+         R"([{"name":"Sprint 1","$type":"Sprint"}])"},
+        // a command is applied whole or not at all
+        {"POST", "/api/commands", R"({"query":"tag later frobnicate","issues":[{"idReadable":"DEMO-3"}]})", 400,
+         error_head + R"("Unknown command: frobnicate"})"},
+        {"GET", "/api/issues/DEMO-3?fields=tags(name)", "", 200, R"({"tags":[],"$type":"Issue"})"},
+        {"POST", "/api/commands", R"({"query":"tag later state In Progress for sam","issues":[{"idReadable":"DEMO-3"}]})",
+         200, R"({"$type":"CommandList"})"},
+        {"GET", "/api/issues/DEMO-3?fields=tags(name),customFields(name,value(name,login))", "", 200,
+         R"({"tags":[{"name":"later","$type":"Tag"}],"customFields":[)"
+         R"({"name":"State","value":{"name":"In Progress","$type":"StateBundleElement"},"$type":"StateIssueCustomField"},)"
+         R"({"name":"Priority","value":{"name":"Normal","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"},)"
+         R"({"name":"Type","value":{"name":"Feature","$type":"EnumBundleElement"},"$type":"SingleEnumIssueCustomField"},)"
+         R"({"name":"Assignee","value":{"login":"sam","$type":"User"},"$type":"SingleUserIssueCustomField"},)"
+         R"({"name":"Estimation","value":{"$type":"PeriodValue"},"$type":"PeriodIssueCustomField"},)"
+         R"({"name":"Spent time","value":null,"$type":"PeriodIssueCustomField"},)"
+         R"({"name":"Start date","value":1777939200000,"$type":"DateIssueCustomField"},)"
+         R"({"name":"Due date","value":1778198400000,"$type":"DateIssueCustomField"}],"$type":"Issue"})"},
+        // unknown fields, values, routes and bodies
+        {"POST", "/api/issues/DEMO-1?fields=idReadable",
+         R"({"customFields":[{"name":"Severity","$type":"SingleEnumIssueCustomField","value":{"name":"High"}}]})", 400,
+         error_head + R"("Unknown custom field: Severity"})"},
+        {"POST", "/api/issues/DEMO-1?fields=idReadable",
+         R"({"customFields":[{"name":"State","$type":"StateIssueCustomField","value":{"name":"Sleeping"}}]})", 400,
+         error_head + R"("Unknown value for State: Sleeping"})"},
+        {"GET", "/api/nothing/here", "", 400, error_head + R"("Unknown request: GET /api/nothing/here"})"},
+        {"POST", "/api/issues/DEMO-1", "{not json", 400, ""},
+        {"POST", "/api/commands", R"({"query":5,"issues":[{"idReadable":"DEMO-1"}]})", 400, ""},
+        {"GET", "/api/issues?fields=id&query=" + std::string(5000, 'x'), "", 400, ""},
+        {"GET", "/api/issues/NOPE-1?fields=id", "", 404, R"({"error":"Not Found","error_description":"Issue NOPE-1 not found"})"},
+        // an article's `updated` moves on with every write, even under a fixed clock
+        {"POST", "/api/articles/DEMO-A-1?fields=updated", R"({"content":"one"})", 200,
+         R"({"updated":1777888800000,"$type":"Article"})"},
+        {"POST", "/api/articles/DEMO-A-1?fields=updated", R"({"content":"two"})", 200,
+         R"({"updated":1777888800001,"$type":"Article"})"},
+    };
+    for (const auto& exchange : exchanges) {
+        SCOPED_TRACE(exchange.method + " " + exchange.target + " " + exchange.body);
+        const auto [status, reply] = send_request(tracker.url(), exchange.method, exchange.target, exchange.body);
+        EXPECT_EQ(status, exchange.status) << reply;
+        if (!exchange.reply.empty()) {
+            EXPECT_EQ(reply, exchange.reply);
+        } else {
+            EXPECT_EQ(reply.substr(0, error_head.size()), error_head);
         }
     }
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(send_request(tracker.url(), "GET", "/api/users/me?fields=login", "", false).first, 401);
 }
 
 }  // namespace

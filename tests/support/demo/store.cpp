@@ -105,6 +105,20 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
+// The summary of a new entity, which may not be blank.
+std::string required_summary(const Json& body, std::string_view entity) {
+    const std::string summary = text_of(body, "summary");
+    if (trim(summary).empty()) throw BadRequest(fmt::format("{} summary is required", entity));
+    return summary;
+}
+
+// The project a new entity names by id or short name.
+const Json& owning_project(const Store& store, const Json& body, std::string_view entity) {
+    if (!body.contains("project")) throw BadRequest(fmt::format("{} project is required", entity));
+    const std::string id = text_of(body["project"], "id");
+    return store.project(id.empty() ? text_of(body["project"], "shortName") : id);
+}
+
 }  // namespace
 
 std::string period_text(std::int64_t minutes) {
@@ -223,6 +237,8 @@ Json Store::issue_sprints(std::string_view issue_id) const {
 // The search syntax the client's queries use: `for: me`, `assignee: unassigned`, `#Unresolved`,
 // `<field>: value` or `{value}`, `project:`, `tag:`, `Board <name>: {sprint}`, issue ids, words.
 std::vector<Json> Store::search(std::string_view query) const {
+    // std::regex recurses per character: a huge query would overflow the stack.
+    if (query.size() > 4096) throw BadRequest("Search query is too long");
     static const std::regex clause(
         R"(\s*(?:(#\w+)|((?:board [^:{}]+)|[A-Za-z][\w ]*?)\s*:\s*(\{[^}]*\}|[^\s{}]+)|(\S+)))", std::regex::icase);
     std::vector<std::function<bool(const Json&)>> tests;
@@ -307,11 +323,8 @@ std::vector<Json> Store::search(std::string_view query) const {
 }
 
 Json& Store::create_issue(const Json& body) {
-    const std::string summary = text_of(body, "summary");
-    if (trim(summary).empty()) throw BadRequest("Issue summary is required");
-    if (!body.contains("project")) throw BadRequest("Issue project is required");
-    const Json& owner = project(text_of(body["project"], "id").empty() ? text_of(body["project"], "shortName")
-                                                                       : text_of(body["project"], "id"));
+    const std::string summary = required_summary(body, "Issue");
+    const Json& owner = owning_project(*this, body, "Issue");
     int number = 0;
     for (const auto& issue : issues) {
         if (issue["project"]["id"] == owner["id"]) number = std::max(number, issue["numberInProject"].get<int>());
@@ -686,11 +699,8 @@ Json& Store::add_attachment(std::string_view issue_id, std::string name, std::st
 }
 
 Json& Store::create_article(const Json& body) {
-    const std::string summary = text_of(body, "summary");
-    if (trim(summary).empty()) throw BadRequest("Article summary is required");
-    if (!body.contains("project")) throw BadRequest("Article project is required");
-    const Json& owner = project(text_of(body["project"], "id").empty() ? text_of(body["project"], "shortName")
-                                                                       : text_of(body["project"], "id"));
+    const std::string summary = required_summary(body, "Article");
+    const Json& owner = owning_project(*this, body, "Article");
     Json parent = nullptr;
     if (body.contains("parentArticle") && !body["parentArticle"].is_null()) {
         Json& found = article(text_of(body["parentArticle"], "id"));
