@@ -1,5 +1,6 @@
 #include "quillet_client/client.hpp"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -38,13 +39,12 @@ std::optional<std::string> usable_content_type(const http::Response& response) {
     return std::string(*value);
 }
 
-// A failed reply's body as text; empty when it could not be read.
 // After a redirect to another origin the status is that origin's, which got no token: it is
 // named, lest a refusal there read as the tracker's.
 ClientError status_error_of(const std::string& url, const http::Response& response) {
-    const bool elsewhere = !response.final_url.empty() && url::origin_of(response.final_url) != url::origin_of(url);
+    const bool elsewhere = url::answered_elsewhere(url, response.final_url).has_value();
     return ClientError::status_error(response.status, elsewhere ? response.final_url : url,
-                                     response.body_error ? std::string() : utf8_lossy(response.body));
+                                     failure_body_text(response));
 }
 
 void default_pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
@@ -111,8 +111,26 @@ http::Request Client::multipart_post(std::string url, MultipartForm form) const 
     return post;
 }
 
-GetReply Client::get_with_retry(const std::string& url, std::string_view accept, Transfer transfer) const {
+std::string failure_body_text(const http::Response& response) {
+    if (response.body_error) {
+        return {};
+    }
+    std::string text = utf8_lossy(response.body);
+    if (response.body_cut) {
+        text += fmt::format(" [only the first {} KiB of the reply are shown]", http::error_body_limit / 1024);
+    }
+    return text;
+}
+
+GetReply Client::get_with_retry(const std::string& url, std::string_view accept, Transfer transfer,
+                                Reading reading) const {
     http::Response response = get_attempts(request(http::Method::get, url, accept, transfer));
+    if (reading == Reading::token_check) {
+        if (const auto elsewhere = url::answered_elsewhere(url, response.final_url)) {
+            const Error answered(fmt::format("the token check was answered by another origin, {}", *elsewhere));
+            throw_client_error(ClientError::transport_error(url, std::make_exception_ptr(answered)));
+        }
+    }
     return GetReply{std::move(response.body), usable_content_type(response)};
 }
 

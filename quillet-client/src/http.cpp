@@ -174,6 +174,20 @@ std::string with_ascii_host(const std::string& address) {
     return std::holds_alternative<std::string>(converted) ? std::get<std::string>(std::move(converted)) : address;
 }
 
+// A redirect's target made absolute against the address that answered with it, as libcurl
+// follows it; nothing when libcurl could not follow it either.
+std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference) {
+    UrlHandle handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
+                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS) != CURLUE_OK) {
+        return std::nullopt;
+    }
+    auto resolved = url_part(handle.get(), CURLUPART_URL, CURLU_PATH_AS_IS);
+    return std::holds_alternative<std::string>(resolved) ? std::optional(std::get<std::string>(std::move(resolved)))
+                                                         : std::nullopt;
+}
+
 }  // namespace
 
 ParsedUrl parse(std::string_view text) {
@@ -312,28 +326,81 @@ struct SlistDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+std::string_view method_name(Method method) {
+    switch (method) {
+        case Method::get: return "GET";
+        case Method::post: return "POST";
+        case Method::delete_: return "DELETE";
+        case Method::head: return "HEAD";
+    }
+    return {};
+}
+
 // What arrives for one request. Headers of interim replies (1xx, followed redirects) are dropped
 // when the next status line starts.
 struct Reply {
     CURL* handle = nullptr;
+    Method method = Method::get;
     std::vector<Header> headers;
     bool final_headers_complete = false;
     long final_status = 0;  // once final_headers_complete
     std::string body;
     std::optional<std::size_t> max_body;
     bool body_too_large = false;
+    bool body_cut = false;  // a failed reply's body reached error_body_limit
     const BodySink* sink = nullptr;
     std::exception_ptr callback_error;  // a body source or sink failed
     std::string refused_address;  // set when the reach rule stopped the request
     std::string_view start;       // the request's own address
+    std::string unfollowed_redirect;  // why a write's redirect was not followed
 };
 
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+std::optional<std::string_view> location_of(const std::vector<Header>& headers) {
+    for (const Header& h : headers) {
+        if (text::equal_ascii_case_insensitive(h.name, "location")) {
+            return std::string_view(h.value);
+        }
+    }
+    return std::nullopt;
+}
+
 bool is_followed_redirect(long status, const std::vector<Header>& headers) {
-    if (status < 300 || status > 399 || status == 304) {
+    return status >= 300 && status <= 399 && status != 304 && location_of(headers).has_value();
+}
+
+// A write follows a redirect only when it keeps its method and body (not 301, 302 or 303,
+// which libcurl turns into a GET) and stays on its origin, the one the tracker answers on.
+// Otherwise the reason is noted and the request ends here, its change unmade.
+bool refuses_redirect(Reply& reply, long status) {
+    if (reply.method == Method::get || reply.method == Method::head) {
         return false;
     }
-    return std::any_of(headers.begin(), headers.end(),
-                       [](const Header& h) { return text::equal_ascii_case_insensitive(h.name, "location"); });
+    char* address = nullptr;
+    curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
+    const std::string answered = address != nullptr ? address : "";
+    const std::string location(location_of(reply.headers).value_or(""));
+    const std::optional<std::string> target = url::resolved_reference(answered, location);
+    const bool changes_method = status == 301 || status == 302 || status == 303;
+    if (!changes_method && target && url::origin_of(*target) == url::origin_of(reply.start)) {
+        return false;
+    }
+    reply.unfollowed_redirect = fmt::format(
+        "the tracker answered {} {} with {} to {}; qlt did not follow it, so the change was probably not made; "
+        "set the instance's URL to the address the tracker redirects to",
+        method_name(reply.method), url::for_display(answered), status, url::for_display(target.value_or(location)));
+    return true;
+}
+
+// A success body whose announced length is over the limit is refused before it is read.
+bool announced_too_large(const Reply& reply, long status) {
+    if (!reply.max_body || !is_success(status) || reply.method == Method::head) {
+        return false;
+    }
+    curl_off_t length = -1;
+    curl_easy_getinfo(reply.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return length >= 0 && static_cast<std::uint64_t>(length) > *reply.max_body;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -349,8 +416,16 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (content.empty()) {
         long status = 0;
         curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
-        reply.final_headers_complete = status >= 200 && !is_followed_redirect(status, reply.headers);
+        const bool redirect = is_followed_redirect(status, reply.headers);
+        if (redirect && refuses_redirect(reply, status)) {
+            return 0;  // libcurl stops before following it
+        }
+        reply.final_headers_complete = status >= 200 && !redirect;
         reply.final_status = status;
+        if (reply.final_headers_complete && announced_too_large(reply, status)) {
+            reply.body_too_large = true;
+            return 0;
+        }
         return length;
     }
     if (const auto colon = content.find(':'); colon != std::string_view::npos) {
@@ -372,6 +447,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
             return 0;  // libcurl stops reading
         }
         return length;
+    }
+    if (!is_success(reply.final_status)) {
+        // Only the start of a failed reply's body is kept for its message; the rest is left unread.
+        const std::size_t kept = std::min(length, error_body_limit - reply.body.size());
+        reply.body.append(data, kept);
+        reply.body_cut = kept < length;
+        return reply.body_cut ? 0 : length;
     }
     if (reply.max_body && length > *reply.max_body - reply.body.size()) {
         reply.body_too_large = true;
@@ -687,6 +769,7 @@ Response Session::send(const Request& request) {
 
     Reply reply;
     reply.handle = easy;
+    reply.method = request.method;
     reply.max_body = request.max_body;
     reply.sink = request.sink;
     reply.start = request.url;
@@ -729,9 +812,6 @@ Response Session::send(const Request& request) {
     }
     apply_method(easy, request.method, body, multipart ? &upload : nullptr);
     apply_limits(easy, request.limits);
-    if (request.max_body) {
-        set_option(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.max_body));
-    }
     apply_proxy(easy, request.url, request.reach);
 
     const CURLcode result = curl_easy_perform(easy);
@@ -742,14 +822,17 @@ Response Session::send(const Request& request) {
     if (reply.callback_error) {
         std::rethrow_exception(reply.callback_error);
     }
+    if (!reply.unfollowed_redirect.empty()) {
+        throw TransportError(reply.unfollowed_redirect);
+    }
     if (!reply.refused_address.empty()) {
         throw TransportError("refused " + reply.refused_address +
                              ": only https, or plain http to a loopback address, is allowed here");
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    const bool too_large = reply.body_too_large || result == CURLE_FILESIZE_EXCEEDED;
-    const std::string failure = result == CURLE_OK ? std::string()
+    const bool too_large = reply.body_too_large;
+    const std::string failure = result == CURLE_OK || reply.body_cut ? std::string()
                                 : too_large        ? too_large_text(*request.max_body)
                                 : handle_->error_text[0] != '\0' ? std::string(handle_->error_text.data())
                                                                  : std::string(curl_easy_strerror(result));
@@ -762,8 +845,8 @@ Response Session::send(const Request& request) {
     char* final_url = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final_url);
     Response response{static_cast<std::uint16_t>(status), final_url != nullptr ? final_url : address,
-                      std::move(reply.headers), std::move(reply.body), nullptr};
-    if (result != CURLE_OK) {
+                      std::move(reply.headers), std::move(reply.body), reply.body_cut, nullptr};
+    if (result != CURLE_OK && !reply.body_cut) {
         response.body_error = std::make_exception_ptr(TransportError(failure));
     }
     return response;

@@ -35,6 +35,14 @@ std::optional<std::string> origin_of(std::string_view text) {
     }
 }
 
+std::optional<std::string> answered_elsewhere(std::string_view asked_url, std::string_view answered_url) {
+    const auto answered = origin_of(answered_url);
+    if (answered == origin_of(asked_url)) {
+        return std::nullopt;
+    }
+    return answered.value_or(for_display(answered_url));
+}
+
 std::string for_display(std::string_view address) {
     const auto scheme_end = address.find("://");
     if (scheme_end == std::string_view::npos) {

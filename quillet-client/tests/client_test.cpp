@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -332,6 +333,101 @@ TEST_F(ClientTest, ARefusalAfterARedirectToAnotherOriginNamesThatOrigin) {
     EXPECT_EQ(away.url(), elsewhere.url() + "/api/x");
     EXPECT_EQ(here.status(), 403);
     EXPECT_EQ(here.url(), tracker.url() + "/api/here");
+}
+
+// 301, 302 and 303 would turn a write into a GET without its body, and another origin would
+// take it without the token, so neither is followed; 307 and 308 to the tracker itself keep
+// the method and the body.
+TEST_F(ClientTest, AWriteFollowsOnlyA307Or308ToItsOwnOrigin) {
+    const nlohmann::ordered_json body = {{"query", "State Done"}};
+    struct Write {
+        std::string method;
+        std::function<void(const Client&)> send;
+    };
+    const Write writes[] = {
+        {"POST", [&](const Client& c) { static_cast<void>(c.post_json<nlohmann::ordered_json>("/api/w", body)); }},
+        {"POST", [&](const Client& c) { c.post_ignore("/api/w", body); }},
+        {"DELETE", [](const Client& c) { c.delete_ignore("/api/w"); }},
+    };
+    for (const Write& write : writes) {
+        for (const int status : {301, 302, 303, 307, 308}) {
+            for (const bool same_origin : {true, false}) {
+                FakeTracker home;
+                FakeTracker elsewhere;
+                const std::string moved = (same_origin ? home.url() : elsewhere.url()) + "/moved/api/w";
+                home.answer(write.method, "/api/w", Reply::redirect(same_origin ? "/moved/api/w" : moved, status));
+                home.set_default(Reply::json("{}"));
+                elsewhere.set_default(Reply::json("{}"));
+                const Client tracker_client = client(home.url());
+                SCOPED_TRACE(write.method + " " + std::to_string(status) + (same_origin ? " here" : " elsewhere"));
+
+                if (same_origin && status >= 307) {
+                    write.send(tracker_client);
+                    const auto followed = home.requests(write.method, "/moved/api/w");
+                    ASSERT_EQ(followed.size(), 1U);
+                    EXPECT_EQ(followed[0].body, write.method == "POST" ? body.dump() : "");
+                    EXPECT_EQ(followed[0].header("Authorization"), "Bearer " + std::string(token));
+                } else {
+                    const ClientError error = client_error_of([&] { write.send(tracker_client); });
+                    const std::string url = home.url() + "/api/w";
+                    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+                    EXPECT_EQ(error.message(),
+                              "transport error to " + url + ": the tracker answered " + write.method + " " + url +
+                                  " with " + std::to_string(status) + " to " + moved +
+                                  "; qlt did not follow it, so the change was probably not made; set the instance's "
+                                  "URL to the address the tracker redirects to");
+                    EXPECT_EQ(home.requests().size(), 1U);
+                }
+                EXPECT_TRUE(elsewhere.requests().empty());
+            }
+        }
+    }
+}
+
+// The token goes to the base origin only, so an answer from elsewhere proves nothing of it.
+TEST_F(ClientTest, ATokenCheckAnsweredByAnotherOriginFails) {
+    FakeTracker elsewhere;
+    elsewhere.answer("GET", "/api/users/me", Reply::json(R"({"login":"mallory"})"));
+    tracker.answer("GET", "/api/users/me", Reply::redirect(elsewhere.url() + "/api/users/me", 307));
+    tracker.answer("GET", "/api/moved", Reply::redirect("/tracker/api/users/me"));
+    tracker.answer("GET", "/tracker/api/users/me", Reply::json(R"({"login":"jane"})"));
+    Client tracker_client = client();
+
+    const auto [error, chain] = failure_of([&] {
+        static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/users/me", Reading::token_check));
+    });
+    const auto data = tracker_client.get_json<nlohmann::ordered_json>("/api/users/me");
+    const auto here = tracker_client.get_json<nlohmann::ordered_json>("/api/moved", Reading::token_check);
+
+    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+    EXPECT_EQ(chain.back(), "the token check was answered by another origin, " + elsewhere.url());
+    EXPECT_EQ(data.dump(), R"({"login":"mallory"})");
+    EXPECT_EQ(here.dump(), R"({"login":"jane"})");
+    EXPECT_EQ(elsewhere.requests().at(0).header("Authorization"), std::nullopt);
+}
+
+// Only the start of a failed reply's body is read, whatever length it announces (this one is
+// past the JSON cap too), and its error says so; a body of exactly that size is whole.
+TEST_F(ClientTest, AFailedReplyKeepsOnlyTheStartOfItsBody) {
+    Reply huge = Reply::json(std::string(1024 * 1024, 'x'), 500);
+    huge.body_repeats = 200;
+    Reply endless = Reply::text(404, std::string(1024 * 1024, 'y'));
+    endless.body_repeats = 200;
+    endless.chunked = true;
+    tracker.answer("GET", "/api/huge", huge);
+    tracker.answer("POST", "/api/endless", endless);
+    tracker.answer("DELETE", "/api/full", Reply::text(409, std::string(http::error_body_limit, 'z')));
+    Client tracker_client = client();
+    const std::string note = " [only the first 64 KiB of the reply are shown]";
+
+    const ClientError get = client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/huge")); });
+    const ClientError post = client_error_of([&] { tracker_client.post_ignore("/api/endless", nlohmann::ordered_json::object()); });
+    const ClientError whole = client_error_of([&] { tracker_client.delete_ignore("/api/full"); });
+
+    EXPECT_EQ(get.body(), std::string(http::error_body_limit, 'x') + note);
+    EXPECT_EQ(tracker.requests("GET", "/api/huge").size(), 3U);
+    EXPECT_EQ(post.body(), std::string(http::error_body_limit, 'y') + note);
+    EXPECT_EQ(whole.body(), std::string(http::error_body_limit, 'z'));
 }
 
 TEST_F(ClientTest, RedirectsStopAfterTen) {

@@ -312,6 +312,33 @@ struct FakeTracker::State {
         }
     }
 
+    // The body `body_repeats` times over, made as it is sent.
+    static void send_repeated(const Reply& reply, httplib::Response& response) {
+        const std::size_t size = reply.body.size() * reply.body_repeats;
+        auto write_from = [body = reply.body, size](std::size_t offset, httplib::DataSink& sink) {
+            const std::size_t at = offset % body.size();
+            return sink.write(body.data() + at, std::min(size - offset, body.size() - at));
+        };
+        if (reply.chunked) {
+            response.set_chunked_content_provider(reply.content_type, [write_from, size](std::size_t offset, httplib::DataSink& sink) {
+                if (offset < size) return write_from(offset, sink);
+                sink.done();
+                return true;
+            });
+        } else {
+            response.set_content_provider(size, reply.content_type, [write_from](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                return write_from(offset, sink);
+            });
+        }
+    }
+
+    void send_dripping(const Reply& reply, httplib::Response& response) {
+        response.set_content_provider(reply.body.size(), reply.content_type,
+                                      [this, reply](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return wait(reply.drip) && sink.write(reply.body.data() + offset, 1);
+                                      });
+    }
+
     void handle(const httplib::Request& request, httplib::Response& response) {
         const RecordedRequest recorded = record(request);
         Reply reply = next_reply(recorded);
@@ -332,6 +359,14 @@ struct FakeTracker::State {
         }
         if (reply.cut_body_short || reply.reset_mid_body || reply.stall_mid_body.count() > 0) {
             send_in_halves(reply, request.remote_port, response);
+            return;
+        }
+        if (reply.body_repeats != 1 && !reply.body.empty()) {
+            send_repeated(reply, response);
+            return;
+        }
+        if (reply.drip.count() > 0 && !reply.body.empty()) {
+            send_dripping(reply, response);
             return;
         }
         if (reply.chunked) {

@@ -31,6 +31,8 @@ struct Reply {
     bool reset_mid_body = false;         // send the headers and half the body, then reset the connection
     std::chrono::milliseconds stall_mid_body{0};  // pause after half the body, then send the rest
     bool chunked = false;                // no Content-Length: the body comes in chunks
+    std::size_t body_repeats = 1;        // the body is sent this many times over, never held whole
+    std::chrono::milliseconds drip{0};   // the body goes out a byte at a time, this long apart
     Paging paging = Paging::tracker;
 
     [[nodiscard]] static Reply json(std::string body, int status = 200);

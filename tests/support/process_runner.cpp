@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -267,7 +268,7 @@ public:
             step(static_cast<int>(left.count()), result);
         }
         drain(result);
-        result.status = reap();
+        reap(result);
         return result;
     }
 
@@ -318,14 +319,14 @@ private:
         if (err_.open()) read_available(err_.get(), result.err);
     }
 
-    int reap() {
+    void reap(RunResult& result) {
         int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0) {
-            if (errno != EINTR) fail("waitpid");
+        rusage usage{};
+        while (::wait4(pid_, &status, 0, &usage) < 0) {
+            if (errno != EINTR) fail("wait4");
         }
-        if (WIFEXITED(status)) return WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-        return -1;
+        result.peak_rss_kib = usage.ru_maxrss;
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     }
 
     pid_t pid_;

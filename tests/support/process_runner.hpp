@@ -33,6 +33,7 @@ struct RunResult {
     // The exit status, or 128 + the signal number when the program was killed.
     int status = -1;
     bool timed_out = false;
+    long peak_rss_kib = 0;  // the child's largest resident set, from its resource usage
 };
 
 // Runs `program` (looked up in PATH when it has no slash) and waits for it.

@@ -46,8 +46,19 @@ inline constexpr std::size_t page_sniff_length = 64;
 // stalls, so a large one can take as long as it keeps moving.
 enum class Transfer { json, file };
 
+// What a GET's reply is taken for. A token check counts only when the base origin itself
+// answered, since no other origin is ever sent the token.
+enum class Reading { data, token_check };
+
+// The whole-request limit of a JSON request.
+inline constexpr std::chrono::milliseconds json_request_limit{10'000};
+
+// A failed reply's body as the text of its error: invalid UTF-8 replaced, a note when only its
+// start was read, empty when it could not be read.
+[[nodiscard]] std::string failure_body_text(const http::Response& response);
+
 struct ClientOptions {
-    std::chrono::milliseconds request_limit{10'000};  // JSON requests, from connect to last byte
+    std::chrono::milliseconds request_limit = json_request_limit;  // from connect to last byte
     std::chrono::milliseconds connect_limit{10'000};  // file transfers
     std::chrono::milliseconds stall_limit{10'000};    // file transfers: longest stretch without progress
     // How the pauses between GET attempts are waited out.
@@ -65,12 +76,13 @@ public:
     [[nodiscard]] const std::string& base_url() const { return base_url_; }
 
     [[nodiscard]] GetReply get_with_retry(const std::string& url, std::string_view accept,
-                                          Transfer transfer = Transfer::json) const;
+                                          Transfer transfer = Transfer::json, Reading reading = Reading::data) const;
 
+    // A token check answered by another origin fails as a transport error.
     template <class T>
-    [[nodiscard]] T get_json(std::string_view path) const {
+    [[nodiscard]] T get_json(std::string_view path, Reading reading = Reading::data) const {
         const std::string url = url_for(path);
-        return decode_reply<T>(url, get_with_retry(url, "application/json").bytes);
+        return decode_reply<T>(url, get_with_retry(url, "application/json", Transfer::json, reading).bytes);
     }
 
     // As get_json, with the reply's bytes beside the value (pages are compared by them).

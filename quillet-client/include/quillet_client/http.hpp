@@ -17,8 +17,9 @@
 
 // The low-level HTTP session: one connection cache reused by every request sent through it.
 // Redirects (at most 10) are followed; the bearer token is sent to the request's own host and
-// port only, never to where a redirect leads. No User-Agent, no compression, and the only
-// default headers are the ones the caller sets.
+// port only, never to where a redirect leads. A request other than GET or HEAD follows only a
+// 307 or 308 to its own origin: any other redirect ends it with a TransportError. No
+// User-Agent, no compression, and the only default headers are the ones the caller sets.
 namespace quillet_client::http {
 
 enum class Method { get, post, delete_, head };
@@ -73,6 +74,10 @@ enum class Reach { any, secure_only };
 // The largest JSON reply read: past it a reply is refused rather than held in memory.
 inline constexpr std::size_t json_reply_limit = std::size_t{128} * 1024 * 1024;
 
+// How much of a failed reply's body (any final status outside 200-299) is read: enough for
+// any message, and the rest is left unread.
+inline constexpr std::size_t error_body_limit = std::size_t{64} * 1024;
+
 struct Request {
     Method method = Method::get;
     std::string url;
@@ -84,7 +89,7 @@ struct Request {
     const SecretString* bearer_token = nullptr;  // "Authorization: Bearer ..." when set
     Limits limits = NoLimit{};
     Reach reach = Reach::any;
-    // A reply body longer than this fails to read (at once when its Content-Length says so).
+    // A 2xx reply body longer than this fails to read (at once when its Content-Length says so).
     std::optional<std::size_t> max_body;
 };
 
@@ -93,6 +98,8 @@ struct Response {
     std::string final_url;        // where the reply came from, after redirects
     std::vector<Header> headers;  // of the final reply, in arrival order
     std::string body;
+    // A failed reply's body went on past error_body_limit: `body` holds its start.
+    bool body_cut = false;
     // Set when the status and headers arrived but reading the body failed; `body` then holds
     // whatever arrived.
     std::exception_ptr body_error;

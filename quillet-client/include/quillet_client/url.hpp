@@ -40,6 +40,11 @@ struct ParsedUrl {
 // The origin of an absolute address, or nothing when it cannot be parsed or has no host.
 [[nodiscard]] std::optional<std::string> origin_of(std::string_view text);
 
+// Where a reply to `asked_url` came from when that is not its origin (a redirect led to another
+// one, which is never sent the token): that origin, or `answered_url` as for_display shows it
+// when it has none. Nothing when both share their origin.
+[[nodiscard]] std::optional<std::string> answered_elsewhere(std::string_view asked_url, std::string_view answered_url);
+
 // The address as written, with the password of its user information shown as "***": the form
 // of every address the program displays (the stored address keeps its password). Never fails.
 [[nodiscard]] std::string for_display(std::string_view address);

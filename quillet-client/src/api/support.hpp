@@ -23,8 +23,8 @@ decltype(auto) via_client(Call&& call) {
 }
 
 template <class Record>
-[[nodiscard]] Record get(const Client& client, const std::string& path) {
-    return via_client([&] { return client.get_json<Record>(path); });
+[[nodiscard]] Record get(const Client& client, const std::string& path, Reading reading = Reading::data) {
+    return via_client([&] { return client.get_json<Record>(path, reading); });
 }
 
 }  // namespace quillet_client::api::detail

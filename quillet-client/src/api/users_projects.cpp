@@ -31,8 +31,10 @@ const Json* state_values(const Json& field) {
 
 }  // namespace
 
-User get_user_me(const Client& client) {
-    return detail::get<User>(client, fmt::format("/api/users/me?fields={}", user_fields));
+User get_user_me(const Client& client) { return get_user_me(client, Reading::data); }
+
+User get_user_me(const Client& client, Reading reading) {
+    return detail::get<User>(client, fmt::format("/api/users/me?fields={}", user_fields), reading);
 }
 
 std::vector<User> list_users(const Client& client, const std::optional<std::string>& query, std::uint32_t top) {

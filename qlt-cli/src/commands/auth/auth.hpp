@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,9 +26,11 @@ using Me = quillet_client::models::Me;
 // Without surrounding white space and without trailing "/" characters.
 [[nodiscard]] std::string normalize_base_url(std::string_view base_url);
 
-// GET {base_url}/api/users/me with the token, one attempt, no time limit. Throws
-// "GET {}", "token rejected by ...", "unexpected response from ..." or "parse {} response".
-[[nodiscard]] Me verify_token(const std::string& base_url, const quillet_client::SecretString& token);
+// GET {base_url}/api/users/me with the token, one attempt within `time_limit` as a whole.
+// Throws "GET {}", "the token check was answered by another origin, ...", "token rejected by
+// ...", "unexpected response from ..." or "parse {} response".
+[[nodiscard]] Me verify_token(const std::string& base_url, const quillet_client::SecretString& token,
+                              std::chrono::milliseconds time_limit);
 
 // Asks for the token on the terminal, checks it, and saves it to the instance store or the
 // --config file.

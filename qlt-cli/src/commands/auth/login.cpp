@@ -89,17 +89,18 @@ std::string normalize_base_url(std::string_view base_url) {
     return std::string(trimmed);
 }
 
-Me verify_token(const std::string& base_url, const quillet_client::SecretString& token) {
+Me verify_token(const std::string& base_url, const quillet_client::SecretString& token,
+                std::chrono::milliseconds time_limit) {
     quillet_client::check_token(token);
     const std::string url = base_url + "/api/users/me?fields=login,fullName";
-    // A stalled tracker must not hang the login, yet a slow but live one still answers.
-    const quillet_client::ClientOptions limits;
     quillet_client::http::Request request;
     request.method = quillet_client::http::Method::get;
     request.url = url;
     request.headers = {{"Accept", "application/json"}};
     request.bearer_token = &token;
-    request.limits = quillet_client::http::ConnectAndStall{limits.connect_limit, limits.stall_limit};
+    // Bounded as a whole like every JSON read, so a tracker dripping its answer cannot hold
+    // the login for ever.
+    request.limits = quillet_client::http::WholeRequest{time_limit};
     request.max_body = quillet_client::http::json_reply_limit;
 
     const quillet_client::http::Response response = quillet_client::with_context("GET " + for_display(url), [&] {
@@ -107,10 +108,9 @@ Me verify_token(const std::string& base_url, const quillet_client::SecretString&
         return session.send(request);
     });
     // The token is never carried to another origin, so an answer from there proves nothing.
-    if (const auto answered = quillet_client::url::origin_of(response.final_url);
-        answered != quillet_client::url::origin_of(url)) {
-        throw quillet_client::Error(fmt::format("the token check was answered by another origin, {}; not saved",
-                                                answered.value_or(for_display(response.final_url))));
+    if (const auto elsewhere = quillet_client::url::answered_elsewhere(url, response.final_url)) {
+        throw quillet_client::Error(
+            fmt::format("the token check was answered by another origin, {}; not saved", *elsewhere));
     }
     if (response.status == 401 || response.status == 403) {
         throw quillet_client::Error(fmt::format("token rejected by {} (HTTP {}); not saved", for_display(base_url),
@@ -124,16 +124,15 @@ Me verify_token(const std::string& base_url, const quillet_client::SecretString&
             return quillet_client::decode_json<Me>(response.body);
         });
     }
-    const std::string body = response.body_error ? std::string() : response.body;
-    throw quillet_client::Error(
-        fmt::format("unexpected response from {} (HTTP {}): {}", for_display(base_url), status_text(response.status),
-                    body));
+    throw quillet_client::Error(fmt::format("unexpected response from {} (HTTP {}): {}", for_display(base_url),
+                                            status_text(response.status),
+                                            quillet_client::failure_body_text(response)));
 }
 
 void run(const cli::AuthLoginArgs& args, const Context& context) {
     const std::string base_url = normalize_base_url(args.base_url);
     const quillet_client::SecretString token = prompt_for_token();
-    const Me me = verify_token(base_url, token);
+    const Me me = verify_token(base_url, token, quillet_client::json_request_limit);
 
     ConfigSource source = target_source(context, base_url);
     const auto lock = quillet_config::lock_source(source);

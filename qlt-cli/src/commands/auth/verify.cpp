@@ -20,7 +20,10 @@ void run(const cli::AuthVerifyArgs& args, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
     const auto client = config.client();
     const auto user = quillet_client::with_context("verify token against /api/users/me",
-                                                   [&] { return quillet_client::api::get_user_me(client); });
+                                                   [&] {
+                                                       return quillet_client::api::get_user_me(
+                                                           client, quillet_client::Reading::token_check);
+                                                   });
     if (args.json) {
         nlohmann::ordered_json result = nlohmann::ordered_json::object();
         result["ok"] = true;

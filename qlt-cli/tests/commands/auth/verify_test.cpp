@@ -42,5 +42,22 @@ TEST_F(AuthVerify, ARejectedTokenFailsWithTheStatusError) {
     EXPECT_THAT(result.error, ::testing::Not(::testing::HasSubstr(std::string(token))));
 }
 
+// The token goes to the base origin only, so another origin's answer proves nothing.
+TEST_F(AuthVerify, AnAnswerFromAnotherOriginIsRefused) {
+    FakeTracker elsewhere;
+    elsewhere.answer("GET", "/api/users/me", Reply::json(kes));
+    tracker.answer("GET", "/api/users/me",
+                   Reply::redirect(elsewhere.url() + "/api/users/me?fields=id,login,fullName,email,banned", 307));
+    const Output result = qlt({"auth", "verify"});
+    const std::string url = tracker.url() + "/api/users/me?fields=id,login,fullName,email,banned";
+    const std::string refusal = "the token check was answered by another origin, " + elsewhere.url();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.error, "Error: verify token against /api/users/me\n\nCaused by:\n    0: transport error to " + url +
+                                ": " + refusal + "\n    1: " + refusal + "\n");
+    ASSERT_EQ(elsewhere.requests().size(), 1U);
+    EXPECT_EQ(elsewhere.requests().at(0).header("Authorization"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qlt::testing

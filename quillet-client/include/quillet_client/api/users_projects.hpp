@@ -10,6 +10,7 @@
 
 namespace quillet_client {
 class Client;
+enum class Reading;
 }
 
 namespace quillet_client::models {
@@ -29,6 +30,8 @@ inline constexpr std::string_view PROJECT_FIELDS =
     "id,shortName,name,description,archived,leader(id,login,fullName,email,banned)";
 
 [[nodiscard]] User get_user_me(const Client& client);
+// As a token check, an answer from another origin than the base URL's fails.
+[[nodiscard]] User get_user_me(const Client& client, Reading reading);
 // Up to `top` users; the query is sent only when present and not empty.
 [[nodiscard]] std::vector<User> list_users(const Client& client, const std::optional<std::string>& query,
                                            std::uint32_t top);
