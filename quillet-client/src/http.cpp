@@ -27,12 +27,6 @@ void ensure_curl_initialised() {
     }
 }
 
-std::string to_lower_ascii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
 std::string_view trim_white(std::string_view text) {
     constexpr std::string_view white = " \t\r\n";
     const auto first = text.find_first_not_of(white);
@@ -113,7 +107,7 @@ std::optional<Host> parsed_host(CURLU* handle) {
     if (!is_ascii(text)) {
         throw Error(curl_url_strerror(CURLUE_BAD_HOSTNAME));
     }
-    text = to_lower_ascii(std::move(text));
+    text = text::lower_ascii(text);
     if (text.empty()) {
         return std::nullopt;
     }
@@ -217,7 +211,7 @@ ParsedUrl parse(std::string_view text) {
         }
     }
     ParsedUrl parsed;
-    parsed.scheme = to_lower_ascii(std::get<std::string>(url_part(handle.get(), CURLUPART_SCHEME, 0)));
+    parsed.scheme = text::lower_ascii(std::get<std::string>(url_part(handle.get(), CURLUPART_SCHEME, 0)));
     parsed.host = parsed_host(handle.get());
     if (auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
         std::holds_alternative<std::string>(port)) {
@@ -485,7 +479,7 @@ int on_connected(void* user, char*, char*, int, int) {
 
 std::string scheme_of(std::string_view address) {
     const auto end = address.find("://");
-    return end == std::string_view::npos ? std::string() : to_lower_ascii(std::string(address.substr(0, end)));
+    return end == std::string_view::npos ? std::string() : text::lower_ascii(address.substr(0, end));
 }
 
 // Names and file names inside Content-Disposition, escaped as browsers do.
@@ -692,7 +686,7 @@ std::string upper_ascii(std::string text) {
 }  // namespace
 
 ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env) {
-    const std::string own = to_lower_ascii(std::string(scheme)) + "_proxy";
+    const std::string own = text::lower_ascii(scheme) + "_proxy";
     ProxySettings settings;
     if (!scheme.empty()) {
         settings.proxy = first_set(env, {own, upper_ascii(own), "all_proxy", "ALL_PROXY"}).value_or("");

@@ -114,6 +114,12 @@ bool equal_ascii_case_insensitive(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold_ascii(x) == fold_ascii(y); });
 }
 
+std::string lower_ascii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), fold_ascii);
+    return out;
+}
+
 std::string lower_case(std::string_view text) {
     std::string out;
     out.reserve(text.size());

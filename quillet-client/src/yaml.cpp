@@ -7,7 +7,6 @@
 #include <yaml-cpp/parser.h>
 
 #include <array>
-#include <cctype>
 #include <optional>
 #include <sstream>
 
@@ -24,10 +23,7 @@ bool is_printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
 bool is_reserved_word(std::string_view text) {
     static constexpr std::array<std::string_view, 10> words = {"y", "n", "yes", "no", "true", "false",
                                                                "on", "off", "null", "~"};
-    std::string lower;
-    for (const char c : text) {
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string lower = text::lower_ascii(text);
     for (const std::string_view word : words) {
         if (lower == word) {
             return true;

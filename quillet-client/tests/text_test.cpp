@@ -6,6 +6,7 @@ namespace {
 
 using quillet_client::text::is_valid_utf8;
 using quillet_client::text::Lines;
+using quillet_client::text::lower_ascii;
 using quillet_client::text::sanitize;
 using quillet_client::text::trim_white_space;
 
@@ -52,6 +53,12 @@ TEST(Sanitize, MakesControlAndBidiCharactersVisible) {
         EXPECT_EQ(sanitize(c.text), c.single) << c.text;
         EXPECT_EQ(sanitize(c.text, Lines::multi), c.multi) << c.text;
     }
+}
+
+// Only A to Z move: their neighbours "@[`{" and every byte of a UTF-8 "É" stay.
+TEST(LowerAscii, FoldsOnlyAsciiLetters) {
+    EXPECT_EQ(lower_ascii("HTTP_Proxy @AZ[`az{ \xC3\x89\xFF"), "http_proxy @az[`az{ \xC3\x89\xFF");
+    EXPECT_EQ(lower_ascii(""), "");
 }
 
 }  // namespace

@@ -14,17 +14,6 @@ namespace {
 bool is_lower_ascii_letter(char c) { return c >= 'a' && c <= 'z'; }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
-
-std::string ascii_lowercase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
-}
-
 }  // namespace
 
 void validate_instance_name(std::string_view name) {
@@ -73,7 +62,7 @@ std::string derive_instance_from_url(std::string_view url) {
             fmt::format("cannot derive instance name from single-label host {}; pass --instance <name>", host.text));
     }
     const std::string label = host.text.substr(0, dot);
-    const std::string name = ascii_lowercase(label);
+    const std::string name = quillet_client::text::lower_ascii(label);
     quillet_client::with_context(fmt::format("subdomain {} is not a valid instance name", label),
                                  [&] { validate_instance_name(name); });
     return name;

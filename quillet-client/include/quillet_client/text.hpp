@@ -44,6 +44,9 @@ enum class Lines { single, multi };
 // Equal byte for byte once A to Z are folded to a to z; no other byte is folded.
 [[nodiscard]] bool equal_ascii_case_insensitive(std::string_view a, std::string_view b);
 
+// The text with A to Z folded to a to z; every other byte stays as it is.
+[[nodiscard]] std::string lower_ascii(std::string_view text);
+
 // The text lower-cased code point by code point by Unicode's case mapping; invalid bytes stay.
 [[nodiscard]] std::string lower_case(std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "quillet_client/api/paging.hpp"
 #include "quillet_client/output.hpp"
 #include "quillet_client/models/timeline.hpp"
+#include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
 
@@ -119,22 +120,12 @@ std::optional<std::int64_t> computed_end(std::int64_t start, std::int64_t estima
     return end;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (auto& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 void add_links(const RawTimelineIssue& issue, const TimelineConfig& config, TimelineEntry& entry) {
-    const auto dependency = ascii_lower(config.dependency_link);
-    const auto aggregation = ascii_lower(config.aggregation_link);
+    const auto dependency = text::lower_ascii(config.dependency_link);
+    const auto aggregation = text::lower_ascii(config.aggregation_link);
     for (const auto& link : issue.links) {
-        const auto outward = ascii_lower(link.linkType.sourceToTarget.value_or(""));
-        const auto inward = ascii_lower(link.linkType.targetToSource.value_or(""));
+        const auto outward = text::lower_ascii(link.linkType.sourceToTarget.value_or(""));
+        const auto inward = text::lower_ascii(link.linkType.targetToSource.value_or(""));
         const auto& verb = link.direction == "INWARD" ? inward : outward;
         if (verb == dependency) {
             for (const auto& linked : link.issues) {

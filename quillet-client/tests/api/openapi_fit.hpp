@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fake_tracker.hpp"
+#include "quillet_client/text.hpp"
 
 // Checks recorded requests against the tracker's published REST description, where that
 // description documents the path.
@@ -66,10 +67,7 @@ inline void expect_fits_published_api(const qlt::testing::RecordedRequest& reque
     const std::string_view raw_path = std::string_view(request.target).substr(0, request.target.find('?'));
     ASSERT_TRUE(raw_path.starts_with("/api/")) << raw_path;
     const std::string_view path = raw_path.substr(4);
-    std::string method = request.method;
-    for (auto& c : method) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    const std::string method = quillet_client::text::lower_ascii(request.method);
     for (const auto& [pattern, operations] : (*api)["paths"].items()) {
         if (!path_matches(path, pattern)) {
             continue;
