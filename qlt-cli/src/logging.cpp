@@ -1,18 +1,14 @@
 #include "qlt/logging.hpp"
 
+#include "quillet_client/environment.hpp"
+
 #include <algorithm>
-#include <cstdlib>
 
 namespace qlt {
 
 namespace {
 
 namespace log = quillet_client::log;
-
-std::optional<std::string_view> environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string_view>(value);
-}
 
 }  // namespace
 
@@ -38,7 +34,8 @@ log::Style select_style(std::optional<std::string_view> no_color) {
 
 void init_tracing(std::uint8_t verbose) {
     try {
-        log::install(select_filter(environment(log_filter_variable), verbose), select_style(environment("NO_COLOR")));
+        log::install(select_filter(quillet_client::environment_variable(log_filter_variable), verbose),
+                     select_style(quillet_client::environment_variable("NO_COLOR")));
     } catch (const std::exception&) {
         throw LoggingInstallError();
     }

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <random>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "quillet_client/environment.hpp"
 #include "quillet_client/text.hpp"
 #include "quillet_client/url.hpp"
 
@@ -661,7 +661,7 @@ std::string with_loopback_hosts(const std::string& no_proxy) {
 }
 
 void apply_proxy(CURL* handle, const std::string& address, Reach reach) {
-    ProxySettings settings = proxy_settings_for(scheme_of(address), process_env);
+    ProxySettings settings = proxy_settings_for(scheme_of(address), environment_variable);
     if (reach == Reach::secure_only) settings.no_proxy = with_loopback_hosts(settings.no_proxy);
     // Always set, so libcurl never reads the environment by its own rules.
     set_option(handle, CURLOPT_PROXY, settings.proxy.c_str());
@@ -703,13 +703,6 @@ bool within_reach(Reach reach, std::string_view start, std::string_view target) 
     } catch (const Error&) {
         return false;
     }
-}
-
-std::optional<std::string> process_env(const std::string& name) {
-    if (const char* value = std::getenv(name.c_str())) {
-        return std::string(value);
-    }
-    return std::nullopt;
 }
 
 std::string status_text(std::uint16_t status) {

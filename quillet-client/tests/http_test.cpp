@@ -7,6 +7,7 @@
 #include <map>
 
 #include "fake_tracker.hpp"
+#include "quillet_client/environment.hpp"
 
 namespace quillet_client::http {
 namespace {
@@ -46,7 +47,7 @@ class ScopedEnv {
 public:
     explicit ScopedEnv(std::map<std::string, std::string> values) {
         for (const auto& [name, value] : values) {
-            saved_[name] = process_env(name);
+            saved_[name] = quillet_client::environment_variable(name);
             setenv(name.c_str(), value.c_str(), 1);
         }
     }

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include "file_io.hpp"
 #include "flat_yaml.hpp"
+#include "quillet_client/environment.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/text.hpp"
 #include "quillet_client/yaml.hpp"
@@ -118,12 +118,12 @@ void Instances::remove(std::string_view name, const WriteLock&) const {
 
 std::string Instances::resolve(const std::optional<std::string>& instance) const {
     const std::optional<std::string> pointer = read_default_pointer();
-    const char* environment = std::getenv("QUILLET_INSTANCE");
+    const std::optional<std::string> environment = quillet_client::environment_variable("QUILLET_INSTANCE");
     const auto as_view = [](const auto& value) {
         return value ? std::optional<std::string_view>(*value) : std::nullopt;
     };
     auto name = resolve_instance_name(as_view(instance),
-                                      environment ? std::optional<std::string_view>(environment) : std::nullopt,
+                                      as_view(environment),
                                       as_view(pointer));
     if (!name) {
         throw quillet_client::Error(

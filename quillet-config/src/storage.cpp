@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "file_io.hpp"
+#include "quillet_client/environment.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/files.hpp"
 #include "quillet_config/config.hpp"
@@ -22,11 +22,6 @@ namespace quillet_config {
 namespace {
 
 namespace files = quillet_client::files;
-
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
 
 std::filesystem::path directory_of(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
@@ -62,10 +57,10 @@ void take_lock(int fd, std::string_view what, std::chrono::milliseconds wait) {
 }  // namespace
 
 std::filesystem::path xdg_config_home() {
-    if (const auto xdg = environment("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
+    if (const auto xdg = quillet_client::environment_variable("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
         return *xdg;
     }
-    if (const auto home = environment("HOME")) {
+    if (const auto home = quillet_client::environment_variable("HOME")) {
         return std::filesystem::path(*home) / ".config";
     }
     throw quillet_client::Error("HOME not set");

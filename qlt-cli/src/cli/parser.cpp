@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -14,6 +13,7 @@
 
 #include "cli/expanded_tree.hpp"
 #include "cli/help.hpp"
+#include "quillet_client/environment.hpp"
 #include "quillet_client/text.hpp"
 
 namespace qlt::cli::parser {
@@ -159,9 +159,7 @@ CLI::Option* add_arg(CLI::App& app, const Arg& arg) {
 }
 
 std::optional<std::string> env_value(const Arg& arg) {
-    if (!arg.env) return std::nullopt;
-    const char* value = std::getenv(arg.env->c_str());
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+    return arg.env ? quillet_client::environment_variable(*arg.env) : std::nullopt;
 }
 
 void require_subcommand(CLI::App& app, const Command& command) {

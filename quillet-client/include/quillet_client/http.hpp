@@ -131,9 +131,6 @@ using EnvLookup = std::function<std::optional<std::string>(const std::string& na
 // lower case first, then upper case; unset and empty variables are skipped.
 [[nodiscard]] ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env);
 
-// Reads the process environment.
-[[nodiscard]] std::optional<std::string> process_env(const std::string& name);
-
 class Session {
 public:
     // Throws quillet_client::Error when the HTTP library cannot be initialised.
