@@ -1,6 +1,7 @@
 #include "quillet_client/output.hpp"
 
 #include "json_members.hpp"
+#include "quillet_client/date.hpp"
 #include "quillet_client/error.hpp"
 
 #include <fmt/format.h>
@@ -25,18 +26,13 @@ constexpr std::int64_t first_second_of_minus_9999 = -377'705'116'800;
 
 using json_members::string_member;
 
-[[nodiscard]] std::int64_t floor_div(std::int64_t value, std::int64_t divisor) {
-    const std::int64_t quotient = value / divisor;
-    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
 struct UtcTime {
     std::chrono::year_month_day date;
     std::int64_t second_of_day;
 };
 
 [[nodiscard]] UtcTime utc_time(std::int64_t epoch_seconds) {
-    const std::int64_t days = floor_div(epoch_seconds, seconds_per_day);
+    const std::int64_t days = date::floor_div(epoch_seconds, seconds_per_day);
     const std::chrono::sys_days day{std::chrono::days{days}};
     return {std::chrono::year_month_day{day}, epoch_seconds - days * seconds_per_day};
 }
@@ -47,44 +43,18 @@ struct UtcTime {
                        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
-// Exactly `count` ASCII digits at `text[offset]`, as a number.
-[[nodiscard]] std::optional<int> digits(std::string_view text, std::size_t offset,
-                                        std::size_t count) {
-    if (offset + count > text.size()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (std::size_t i = offset; i < offset + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (text[i] - '0');
-    }
-    return value;
-}
-
+// A sign may stand before the year. A year and its negation are both leap years or neither,
+// so the date is checked before the sign is applied.
 [[nodiscard]] std::optional<std::chrono::year_month_day> parse_date(std::string_view text) {
-    int sign = 1;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        sign = text.front() == '-' ? -1 : 1;
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) {
         text.remove_prefix(1);
     }
-    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
-        return std::nullopt;
+    const auto read = date::read_ymd(text).date;
+    if (!read || !negative) {
+        return read;
     }
-    const auto year = digits(text, 0, 4);
-    const auto month = digits(text, 5, 2);
-    const auto day = digits(text, 8, 2);
-    if (!year || !month || !day) {
-        return std::nullopt;
-    }
-    const std::chrono::year_month_day date{std::chrono::year{sign * *year},
-                                           std::chrono::month{static_cast<unsigned>(*month)},
-                                           std::chrono::day{static_cast<unsigned>(*day)}};
-    if (!date.ok()) {
-        return std::nullopt;
-    }
-    return date;
+    return std::chrono::year_month_day{-read->year(), read->month(), read->day()};
 }
 
 }  // namespace
@@ -172,7 +142,7 @@ std::string format_millis(std::int64_t millis) {
 }
 
 std::optional<std::string> format_ymd_utc(std::int64_t millis) {
-    const std::int64_t seconds = floor_div(millis, millis_per_second);
+    const std::int64_t seconds = date::floor_div(millis, millis_per_second);
     if (seconds < first_second_of_minus_9999 || seconds > last_second_of_9999) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "quillet_client/date.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt::commands::work::check {
@@ -16,66 +17,17 @@ namespace {
 constexpr std::int64_t millis_per_day = 86'400'000;
 constexpr long largest_offset_seconds = 93'599;  // 25:59:59
 
-// Exactly `count` ASCII digits at `at`, as a number.
-[[nodiscard]] std::optional<unsigned> digits(std::string_view text, std::size_t at, std::size_t count) {
-    if (at + count > text.size()) {
-        return std::nullopt;
-    }
-    unsigned value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-    return value;
-}
-
-[[noreturn]] void reject(std::string_view text, std::string_view reason) {
-    throw quillet_client::Error(fmt::format("--date `{}` not YYYY-MM-DD: {}", text, reason));
-}
-
 // The date written exactly YYYY-MM-DD; otherwise says which part is wrong.
 [[nodiscard]] std::chrono::year_month_day parse_date(std::string_view text) {
-    const auto year = digits(text, 0, 4);
-    if (!year) {
-        reject(text, "the year is not four digits");
+    const auto read = quillet_client::date::read_ymd(text);
+    if (!read.date) {
+        throw quillet_client::Error(fmt::format("--date `{}` not YYYY-MM-DD: {}", text, read.fault));
     }
-    if (text.size() < 5 || text[4] != '-') {
-        reject(text, "no `-` after the year");
-    }
-    const auto month = digits(text, 5, 2);
-    if (!month) {
-        reject(text, "the month is not two digits");
-    }
-    if (text.size() < 8 || text[7] != '-') {
-        reject(text, "no `-` after the month");
-    }
-    const auto day = digits(text, 8, 2);
-    if (!day) {
-        reject(text, "the day is not two digits");
-    }
-    if (text.size() > 10) {
-        reject(text, "characters follow the date");
-    }
-    const std::chrono::year_month_day date{std::chrono::year{static_cast<int>(*year)}, std::chrono::month{*month},
-                                           std::chrono::day{*day}};
-    if (!date.month().ok()) {
-        reject(text, "the month is out of range");
-    }
-    if (!date.ok()) {
-        reject(text, "the day is out of range");
-    }
-    return date;
+    return *read.date;
 }
 
 [[nodiscard]] DayWindow utc_day(std::int64_t start_ms, std::string label) {
     return {start_ms, start_ms + millis_per_day, std::move(label)};
-}
-
-[[nodiscard]] std::int64_t floor_div(std::int64_t value, std::int64_t divisor) {
-    const std::int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
 }
 
 // The first instant of a local date (mktime normalises a day past the month's end).
@@ -119,7 +71,7 @@ DayWindow window_for_date_ms(const std::optional<std::string>& date, std::chrono
         return *std::move(local);
     }
     const auto now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    return utc_day(floor_div(now_ms, millis_per_day) * millis_per_day, "today");
+    return utc_day(quillet_client::date::floor_div(now_ms, millis_per_day) * millis_per_day, "today");
 }
 
 }  // namespace qlt::commands::work::check
