@@ -23,6 +23,8 @@ void require_utf8(std::string_view text) {
 
 }  // namespace
 
+std::string join_words(const std::vector<std::string>& words) { return fmt::format("{}", fmt::join(words, " ")); }
+
 std::string read_stdin_text(Io& io) {
     std::ostringstream text;
     text << io.in().rdbuf();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "qlt/io.hpp"
 
@@ -24,5 +25,8 @@ namespace qlt::commands {
 // path as typed) over the cause.
 [[nodiscard]] std::optional<std::string> read_text_arg(Io& io, std::optional<std::string> inline_text,
                                                        const std::optional<std::string>& file);
+
+// A text typed as several words: the words joined with single spaces.
+[[nodiscard]] std::string join_words(const std::vector<std::string>& words);
 
 }  // namespace qlt::commands

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "commands/input.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/issues.hpp"
 #include "quillet_client/client.hpp"
@@ -31,7 +32,7 @@ std::vector<quillet_client::models::Issue> fetch(const quillet_client::Client& c
 void run(const cli::SearchArgs& args, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
     const auto client = config.client();
-    const auto query = fmt::format("{}", fmt::join(args.query, " "));
+    const auto query = join_words(args.query);
     const auto issues = fetch(client, query, args);
     auto& out = context.io.out();
     if (args.json) {

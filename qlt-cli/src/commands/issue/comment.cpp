@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/input.hpp"
-#include "commands/issue/issue.hpp"
 #include "commands/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"

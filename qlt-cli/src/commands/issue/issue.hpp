@@ -12,7 +12,4 @@ namespace qlt::commands::issue {
 // Loads the active configuration once and runs the sub-command; loading errors pass unchanged.
 void run(const cli::IssueCommands& command, const Context& context);
 
-// The words joined with single spaces.
-[[nodiscard]] std::string join_words(const std::vector<std::string>& words);
-
 }  // namespace qlt::commands::issue

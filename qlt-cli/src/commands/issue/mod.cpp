@@ -27,8 +27,6 @@
 
 namespace qlt::commands::issue {
 
-std::string join_words(const std::vector<std::string>& words) { return fmt::format("{}", fmt::join(words, " ")); }
-
 void run(const cli::IssueCommands& command, const Context& context) {
     const auto active = quillet_config::Config::load_active(context.config_path, context.instance);
     const quillet_config::Config& config = active.first;

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/issue/issue.hpp"
+#include "commands/input.hpp"
 #include "commands/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/custom_fields.hpp"

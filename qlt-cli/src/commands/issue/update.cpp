@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "commands/input.hpp"
-#include "commands/issue/issue.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"

@@ -2,6 +2,7 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "commands/input.hpp"
 #include "commands/report.hpp"
 #include "commands/work/work.hpp"
 #include "qlt/runtime.hpp"
@@ -14,7 +15,7 @@ namespace qlt::commands::work::add {
 
 void run(const quillet_config::Config& config, const cli::WorkAddArgs& args, const Context& context) {
     const auto client = config.client();
-    const std::string description = fmt::format("{}", fmt::join(args.description, " "));
+    const std::string description = join_words(args.description);
     if (description.empty()) {
         throw quillet_client::Error("description is required");
     }
