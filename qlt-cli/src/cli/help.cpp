@@ -1,5 +1,7 @@
 #include "cli/help.hpp"
 
+#include "cli/expanded_tree.hpp"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -17,8 +19,6 @@ struct Row {
     std::vector<std::string> extra_lines;
 };
 
-bool takes_value(const Arg& arg) { return arg.action == Action::set || arg.action == Action::append; }
-
 std::string positional_form(const Arg& arg) {
     const bool shown_required = arg.required || arg.occurs == Occurs::one_or_more;
     std::string form = shown_required ? "<" + arg.value_name + ">" : "[" + arg.value_name + "]";
@@ -28,7 +28,7 @@ std::string positional_form(const Arg& arg) {
 
 std::string option_usage(const Arg& arg) {
     std::string form = "--" + arg.long_name;
-    if (takes_value(arg)) form += " <" + arg.value_name + ">";
+    if (expanded::takes_value(arg)) form += " <" + arg.value_name + ">";
     return form;
 }
 
@@ -55,7 +55,7 @@ Row arg_row(const Arg& arg) {
     auto append = [&](const std::string& note) { row.right += (row.right.empty() ? "" : " ") + note; };
     if (arg.default_text) append("[default: " + *arg.default_text + "]");
     if (arg.env) append("[env: " + *arg.env + "]");
-    if (arg.type == ValueType::boolean && takes_value(arg)) append("[possible values: true, false]");
+    if (arg.type == ValueType::boolean && expanded::takes_value(arg)) append("[possible values: true, false]");
     if (!arg.possible_values.empty() && !has_value_help(arg)) {
         append("[possible values: " + joined_names(arg.possible_values) + "]");
     }

@@ -39,8 +39,6 @@ std::vector<const Arg*> visible_positionals(const Command& command) {
     return list;
 }
 
-bool takes_value(const Arg& arg) { return arg.action == Action::set || arg.action == Action::append; }
-
 bool is_repeatable(const Arg& arg) { return arg.action == Action::append || arg.action == Action::count; }
 
 std::vector<PossibleValue> value_choices(const Arg& arg) {
