@@ -136,16 +136,22 @@ bool is_symbolic_link(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-// The kernel's fs.protected_symlinks rule, which never runs for links read in user space: a
-// link in a sticky, world-writable directory is followed only when its owner is this user or
-// the directory's owner, so another user cannot point a shared name at one of our files.
-void check_may_follow(const std::filesystem::path& link, const struct stat& link_info) {
+// Whether a file owned by `owner` was put in a sticky, world-writable directory by another
+// user than us or the directory's owner: the test behind the kernel's protected_symlinks and
+// protected_fifos rules.
+bool planted_in_shared_directory(const std::filesystem::path& path, uid_t owner) {
     struct stat directory {};
-    if (link_info.st_uid == ::geteuid() || ::stat(directory_of(link).c_str(), &directory) != 0) {
-        return;
+    if (owner == ::geteuid() || ::stat(directory_of(path).c_str(), &directory) != 0) {
+        return false;
     }
     const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    if (shared && link_info.st_uid != directory.st_uid) {
+    return shared && owner != directory.st_uid;
+}
+
+// The kernel's fs.protected_symlinks rule, which never runs for links read in user space: so
+// another user cannot point a shared name at one of our files.
+void check_may_follow(const std::filesystem::path& link, const struct stat& link_info) {
+    if (planted_in_shared_directory(link, link_info.st_uid)) {
         throw Refused(fmt::format("{} is a symbolic link of another user (uid {}) in a sticky, world-writable "
                                   "directory; it is not followed",
                                   link.string(), link_info.st_uid));
@@ -167,6 +173,14 @@ int open_if_special(const std::filesystem::path& target) {
     if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode)) {
         ::close(fd);
         return -1;
+    }
+    // The kernel's fs.protected_fifos rule, which an open without O_CREAT escapes: another
+    // user's FIFO at a shared name would hand them what we write.
+    if (S_ISFIFO(info.st_mode) && planted_in_shared_directory(target, info.st_uid)) {
+        ::close(fd);
+        throw Refused(fmt::format("{} is a FIFO of another user (uid {}) in a sticky, world-writable directory; "
+                                  "it is not written into",
+                                  target.string(), info.st_uid));
     }
     return fd;
 }

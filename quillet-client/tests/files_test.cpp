@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <tuple>
 
 #include "failure_chain.hpp"
 #include "temp_home.hpp"
@@ -237,6 +239,36 @@ TEST_F(FilesTest, ADeviceOrAFifoIsWrittenIntoNotReplaced) {
     EXPECT_THAT(failure_chain([&] { write_file(path("full"), "x"); }), ElementsAre("write: No space left on device"));
     EXPECT_TRUE(std::filesystem::is_character_file(path("full")));
     EXPECT_THAT(names(), ElementsAre("config", "fifo", "full", "home", "to-fifo"));
+}
+
+// Another user's FIFO at a shared name would read what we write: refused as the kernel's
+// fs.protected_fifos refuses it, while our own FIFO there is written into.
+TEST_F(FilesTest, AnotherUsersFifoInASharedDirectoryIsNotWrittenInto) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a FIFO to another user";
+    }
+    constexpr uid_t other = 54321;  // no account has it
+    std::filesystem::create_directories(path("shared"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+    for (const auto& [name, owner, written] : {std::tuple{"shared/planted", other, false}, {"shared/mine", 0U, true}}) {
+        ASSERT_EQ(::mkfifo(path(name).c_str(), 0666), 0);
+        ASSERT_EQ(::chown(path(name).c_str(), owner, owner), 0);
+        const int reader = ::open(path(name).c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        try {
+            write_file(path(name), "attachment", {Access::usual, Links::refuse});
+            EXPECT_TRUE(written) << name;
+        } catch (const Refused& error) {
+            EXPECT_FALSE(written) << name;
+            EXPECT_THAT(error.message(), HasSubstr("FIFO of another user (uid 54321)"));
+        }
+        std::array<char, 64> buffer{};
+        const ssize_t got = ::read(reader, buffer.data(), buffer.size());
+        EXPECT_EQ(got > 0 ? std::string(buffer.data(), static_cast<std::size_t>(got)) : "", written ? "attachment" : "")
+            << name;
+        ::close(reader);
+        EXPECT_TRUE(std::filesystem::is_fifo(path(name))) << name;
+    }
 }
 
 TEST_F(FilesTest, TemporaryNamesAreShortSoAnyFileNameFits) {
