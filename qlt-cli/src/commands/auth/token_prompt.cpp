@@ -21,12 +21,20 @@ constexpr std::array<int, 4> interrupting_signals = {SIGINT, SIGTERM, SIGHUP, SI
 // What a signal handler needs to put the terminal back; set only while echo is off.
 volatile std::sig_atomic_t echo_off_fd = -1;
 termios saved_settings{};
+// The actions the signals had before, so that whatever else cleans up on them (temporary
+// files) still runs after the terminal is restored.
+std::array<struct sigaction, interrupting_signals.size()> previous_actions{};
 
 extern "C" void restore_and_reraise(int signal_number) {
     if (echo_off_fd >= 0) {
         ::tcsetattr(echo_off_fd, TCSANOW, &saved_settings);
     }
-    std::signal(signal_number, SIG_DFL);
+    for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
+        if (interrupting_signals[i] == signal_number) {
+            ::sigaction(signal_number, &previous_actions[i], nullptr);
+        }
+    }
+    // Blocked inside this handler, it reaches the restored action when the handler returns.
     std::raise(signal_number);
 }
 
@@ -68,9 +76,9 @@ public:
             quillet_client::throw_os_error("read the terminal settings", errno);
         }
         for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
-            ::sigaction(interrupting_signals[i], nullptr, &previous_[i]);
+            ::sigaction(interrupting_signals[i], nullptr, &previous_actions[i]);
             // A signal the process ignores (nohup, a background job) must not start ending it.
-            if (previous_[i].sa_handler == SIG_IGN) {
+            if (previous_actions[i].sa_handler == SIG_IGN) {
                 continue;
             }
             struct sigaction action {};
@@ -97,12 +105,11 @@ private:
         ::tcsetattr(fd_, TCSANOW, &saved_settings);
         echo_off_fd = -1;
         for (std::size_t i = 0; i < interrupting_signals.size(); ++i) {
-            ::sigaction(interrupting_signals[i], &previous_[i], nullptr);
+            ::sigaction(interrupting_signals[i], &previous_actions[i], nullptr);
         }
     }
 
     int fd_;
-    std::array<struct sigaction, interrupting_signals.size()> previous_{};
 };
 
 // One line without its line break; the buffer is handed to the secret holder whole.

@@ -11,8 +11,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "quillet_client/files.hpp"
+#include "temp_home.hpp"
 
 namespace qlt::commands::auth {
 namespace {
@@ -26,8 +32,9 @@ bool echo_is_on(int terminal) {
 // A child process whose controlling terminal is a fresh pseudo-terminal, reading the token.
 class PromptingChild {
 public:
-    // `ignored`: a signal the child ignores before it prompts, or 0.
-    explicit PromptingChild(int ignored = 0) {
+    // `ignored`: a signal the child ignores before it prompts, or 0. `temporary`: a file the
+    // child registers for removal on a signal before it prompts.
+    explicit PromptingChild(int ignored = 0, const std::optional<std::string>& temporary = std::nullopt) {
         EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
         // Seen before the child starts: once started, it may switch echo off at any moment.
         EXPECT_TRUE(echo_is_on(slave_));
@@ -40,6 +47,10 @@ public:
                 std::signal(ignored, SIG_IGN);
             }
             try {
+                std::optional<quillet_client::files::UnlinkOnSignal> registered;
+                if (temporary) {
+                    registered.emplace(*temporary);
+                }
                 const auto token = read_hidden_line("Token: ");
                 ::_exit(token.expose() == "typed secret" ? 0 : 1);
             } catch (...) {
@@ -127,6 +138,20 @@ TEST(HiddenPrompt, AnInterruptRestoresEchoBeforeTheProcessEnds) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
     EXPECT_TRUE(echo_is_on(child.terminal()));
+}
+
+TEST(HiddenPrompt, AnInterruptStillRemovesTheProcesssTemporaryFiles) {
+    const qlt::testing::TempHome home;
+    const auto temporary = home.root() / ".qlt-tmp-abcdef";
+    std::ofstream(temporary) << "partial";
+    const PromptingChild child(0, temporary.string());
+    ASSERT_TRUE(child.wait_for_echo_off());
+    child.signal(SIGTERM);
+    const int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(echo_is_on(child.terminal()));
+    EXPECT_FALSE(std::filesystem::exists(temporary));
 }
 
 TEST(HiddenPrompt, ASignalThatWasIgnoredStaysIgnored) {
