@@ -1,11 +1,11 @@
 #include "qlt/entry.hpp"
 
-#include <csignal>
 #include <iostream>
 
 #include "commands/dispatch.hpp"
 #include "qlt/cli/cli.hpp"
 #include "qlt/error_report.hpp"
+#include "qlt/ignored_signals.hpp"
 #include "qlt/io.hpp"
 #include "qlt/logging.hpp"
 #include "qlt/runtime.hpp"
@@ -13,8 +13,7 @@
 namespace qlt {
 
 int main(int argc, const char* const* argv) {
-    // A closed stdout pipe should fail the write and end with an error, not kill the process.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_signals_reported_as_errors();
 
     cli::Cli parsed = cli::Cli::parse(argc, argv);
     try {

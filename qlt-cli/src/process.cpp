@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "qlt/ignored_signals.hpp"
+
 extern char** environ;
 
 namespace qlt::process {
@@ -69,11 +71,9 @@ pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>
     posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.actions_, out.write.get(), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&setup.actions_, err.write.get(), STDERR_FILENO);
-    // qlt ignores SIGPIPE and may be holding signals back; the child should inherit neither.
-    // Its own process group lets a timeout kill whatever it started too.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
+    // qlt ignores some signals and may be holding others back; the child should inherit
+    // neither. Its own process group lets a timeout kill whatever it started too.
+    const sigset_t defaults = signals_reported_as_errors();
     posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
     sigset_t none;
     sigemptyset(&none);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <string>
 #include <system_error>
 
+#include "qlt/ignored_signals.hpp"
 #include "quillet_client/files.hpp"
 
 namespace qlt::process {
@@ -25,6 +28,15 @@ TEST(RunCaptured, CapturesBothStreamsAndHowTheProgramEnded) {
     const Captured killed = shell("kill -TERM $$");
     ASSERT_TRUE(std::holds_alternative<Signalled>(killed.ending));
     EXPECT_EQ(std::get<Signalled>(killed.ending).signal, SIGTERM);
+}
+
+TEST(RunCaptured, TheProgramDoesNotInheritTheSignalsQltIgnores) {
+    ignore_signals_reported_as_errors();
+    const Captured child = shell("grep '^SigIgn:' /proc/$$/status");
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const unsigned long ignored = std::stoul(child.out.substr(child.out.find(':') + 1), nullptr, 16);
+    EXPECT_EQ(ignored & ((1UL << (SIGPIPE - 1)) | (1UL << (SIGXFSZ - 1))), 0UL) << child.out;
 }
 
 TEST(RunCaptured, KillsTheProgramWhenTheLimitRunsOut) {

@@ -72,13 +72,13 @@ TEST_F(OpenTest, BrowserGetsTheAddressAsOneArgument) {
     EXPECT_EQ(wait_for_record(), "https://t.example/issue/X-1;touch pwned $(id)\n");
 }
 
-TEST_F(OpenTest, TheOpenerDoesNotInheritTheIgnoredBrokenPipeSignal) {
+TEST_F(OpenTest, TheOpenerDoesNotInheritTheSignalsQltIgnores) {
     files.add_instance("dev", "url: https://t.example\n");
     ASSERT_EQ(qlt({"--instance", "dev", "open", "--browser", "X-1"}, {{"PATH", path_with_fake_opener()}}).status, 0);
     ASSERT_FALSE(wait_for_record().empty());
     const std::string line = StoreFiles::read(ignored_signals());  // "SigIgn:\t<hex mask>\n"
     const unsigned long mask = std::stoul(line.substr(line.find_first_of("0123456789abcdef", 7)), nullptr, 16);
-    EXPECT_EQ(mask & (1UL << (SIGPIPE - 1)), 0UL) << line;
+    EXPECT_EQ(mask & ((1UL << (SIGPIPE - 1)) | (1UL << (SIGXFSZ - 1))), 0UL) << line;
 }
 
 TEST_F(OpenTest, AMissingOpenerFailsBeforeAnythingIsPrinted) {

@@ -38,6 +38,18 @@ protected:
         return run_qlt(args, options);
     }
 
+    // As qlt(), started by the shell after `setup` (redirections, ulimit, `echo $$`), for what
+    // only a shell gives a process, such as a closed standard input. The shell execs qlt, so
+    // its process id and its death are qlt's.
+    [[nodiscard]] RunResult qlt_after(std::string_view setup, std::vector<std::string> args) const {
+        args.insert(args.begin(), {"-c", std::string(setup) + "\nexec \"$0\" \"$@\"", QLT_BINARY, "--config",
+                                   config_file().string()});
+        RunOptions options;
+        options.env = home.env();
+        options.env["NO_COLOR"] = "1";
+        return run_program("/bin/sh", args, options);
+    }
+
     [[nodiscard]] std::vector<std::string> targets() const {
         std::vector<std::string> out;
         for (const auto& request : tracker.requests()) {

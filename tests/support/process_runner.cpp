@@ -326,7 +326,12 @@ private:
             if (errno != EINTR) fail("wait4");
         }
         result.peak_rss_kib = usage.ru_maxrss;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+        if (WIFEXITED(status)) {
+            result.status = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+            result.status = 128 + result.signal;
+        }
     }
 
     pid_t pid_;

@@ -32,6 +32,8 @@ struct RunResult {
     std::string err;
     // The exit status, or 128 + the signal number when the program was killed.
     int status = -1;
+    // The signal that ended the program, else 0.
+    int signal = 0;
     bool timed_out = false;
     long peak_rss_kib = 0;  // the child's largest resident set, from its resource usage
 };

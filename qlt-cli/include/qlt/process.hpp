@@ -25,8 +25,8 @@ struct Captured {
 };
 
 // Runs `program` (a path, not looked up) with `args`, standard input empty, the environment and
-// working directory inherited, SIGPIPE at its default. Throws std::system_error when it cannot be
-// started.
+// working directory inherited, the signals qlt ignores (ignored_signals.hpp) at their defaults.
+// Throws std::system_error when it cannot be started.
 [[nodiscard]] Captured run_captured(const std::filesystem::path& program, const std::vector<std::string>& args,
                                     std::chrono::milliseconds limit);
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "qlt/ignored_signals.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/url.hpp"
 #include "quillet_config/config.hpp"
@@ -38,10 +39,8 @@ void spawn_browser(const std::string& address) {
     std::string program = browser_opener;
     std::string argument = address;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    // qlt itself ignores SIGPIPE; the opener and the browser it starts should not inherit that.
-    sigset_t restored;
-    sigemptyset(&restored);
-    sigaddset(&restored, SIGPIPE);
+    // The opener and the browser it starts should not inherit what qlt itself ignores.
+    const sigset_t restored = signals_reported_as_errors();
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setsigdefault(&attributes, &restored);
