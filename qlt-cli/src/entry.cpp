@@ -13,6 +13,7 @@
 namespace qlt {
 
 int main(int argc, const char* const* argv) {
+    const StandardInput standard_input = claim_standard_input();
     ignore_signals_reported_as_errors();
 
     cli::Cli parsed = cli::Cli::parse(argc, argv);
@@ -24,7 +25,7 @@ int main(int argc, const char* const* argv) {
     }
     runtime::install(parsed.quiet, parsed.dry_run);
 
-    Io io = Io::system();
+    Io io = Io::system(standard_input);
     try {
         commands::dispatch(std::move(parsed), io);
         io.out().flush();

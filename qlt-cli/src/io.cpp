@@ -1,11 +1,60 @@
 #include "qlt/io.hpp"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <iostream>
+#include <streambuf>
+
+#include "quillet_client/error.hpp"
 
 namespace qlt {
+
+namespace {
+
+// std::cin takes a failed read for the end of input; this tells them apart. The exception it
+// throws reaches the reader because the stream rethrows under exceptions(badbit).
+class StandardInputBuffer : public std::streambuf {
+public:
+    explicit StandardInputBuffer(StandardInput input) : closed_(input == StandardInput::closed) {}
+
+protected:
+    int_type underflow() override {
+        if (closed_) {
+            quillet_client::throw_os_error({}, EBADF);
+        }
+        ssize_t count = 0;
+        do {
+            count = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            quillet_client::throw_os_error({}, errno);
+        }
+        if (count == 0) {
+            return traits_type::eof();
+        }
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+        return traits_type::to_int_type(buffer_[0]);
+    }
+
+private:
+    bool closed_;
+    std::array<char, 65536> buffer_{};
+};
+
+}  // namespace
+
+StandardInput claim_standard_input() {
+    if (::fcntl(STDIN_FILENO, F_GETFD) >= 0 || errno != EBADF) {
+        return StandardInput::open;
+    }
+    // The lowest free descriptor, so 0; without /dev/null there is nothing better to do.
+    ::open("/dev/null", O_RDONLY);
+    return StandardInput::closed;
+}
 
 Io::Io(std::ostream& out, std::ostream& err, std::istream& in, bool out_is_terminal,
        std::optional<std::size_t> terminal_width)
@@ -22,9 +71,12 @@ std::optional<std::size_t> stdout_terminal_width() {
     return 80;
 }
 
-Io Io::system() {
+Io Io::system(StandardInput input) {
     const auto width = stdout_terminal_width();
-    return Io(std::cout, std::cerr, std::cin, width.has_value(), width);
+    static StandardInputBuffer input_buffer(input);
+    static std::istream standard_input(&input_buffer);
+    standard_input.exceptions(std::ios::badbit);
+    return Io(std::cout, std::cerr, standard_input, width.has_value(), width);
 }
 
 TestIo::TestIo(std::string input, std::optional<std::size_t> terminal_width)

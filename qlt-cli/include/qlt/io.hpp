@@ -9,6 +9,13 @@
 
 namespace qlt {
 
+// Whether descriptor 0 was open when the process started.
+enum class StandardInput { open, closed };
+
+// Call before anything opens a file: a closed descriptor 0 gets /dev/null, so no file opened
+// later is read as standard input. Tells whether it was closed.
+[[nodiscard]] StandardInput claim_standard_input();
+
 // The process's standard streams and what is known about the terminal. All printing goes
 // through one of these, so commands can be run against string buffers in tests.
 class Io {
@@ -17,7 +24,10 @@ public:
        std::optional<std::size_t> terminal_width);
 
     // The real standard streams; the width is read from the terminal when stdout is one.
-    static Io system();
+    // Standard input is read with read(2), so a failing read throws from the reading call
+    // instead of looking like the end of input; when it was closed at start-up, every read
+    // throws EBADF's message.
+    static Io system(StandardInput input);
 
     std::ostream& out() const { return *out_; }
     std::ostream& err() const { return *err_; }

@@ -15,9 +15,6 @@ namespace {
 std::string read_answer(Io& io) {
     std::string line;
     std::getline(io.in(), line);
-    if (io.in().bad()) {
-        throw quillet_client::Error("standard input could not be read");
-    }
     return line;
 }
 

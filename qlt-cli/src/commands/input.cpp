@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <istream>
-#include <sstream>
 
 #include "quillet_client/error.hpp"
 #include "quillet_client/files.hpp"
@@ -14,6 +14,8 @@ namespace qlt::commands {
 namespace {
 
 constexpr std::string_view not_utf8 = "stream did not contain valid UTF-8";
+// Far above any text a person writes, low enough that /dev/zero fails at once.
+constexpr std::size_t max_text_bytes = std::size_t{64} << 20;
 
 void require_utf8(std::string_view text) {
     if (!quillet_client::text::is_valid_utf8(text)) {
@@ -26,17 +28,22 @@ void require_utf8(std::string_view text) {
 std::string join_words(const std::vector<std::string>& words) { return fmt::format("{}", fmt::join(words, " ")); }
 
 std::string read_stdin_text(Io& io) {
-    std::ostringstream text;
-    text << io.in().rdbuf();
-    if (io.in().bad()) {
-        throw quillet_client::Error("standard input could not be read");
-    }
-    std::string read = std::move(text).str();
-    require_utf8(read);
-    return read;
+    std::string text;
+    std::array<char, 65536> chunk{};
+    do {
+        io.in().read(chunk.data(), chunk.size());
+        text.append(chunk.data(), static_cast<std::size_t>(io.in().gcount()));
+        if (text.size() > max_text_bytes) {
+            throw quillet_client::Error(fmt::format("standard input is larger than {} MiB", max_text_bytes >> 20));
+        }
+    } while (io.in());
+    require_utf8(text);
+    return text;
 }
 
-std::string read_file_bytes(const std::filesystem::path& path) { return quillet_client::files::read_file(path); }
+std::string read_file_bytes(const std::filesystem::path& path) {
+    return quillet_client::files::read_file(path, {.max_bytes = max_text_bytes});
+}
 
 std::string read_file_text(const std::filesystem::path& path) {
     std::string text = read_file_bytes(path);

@@ -7,13 +7,14 @@
 
 #include "qlt/io.hpp"
 
-// Long texts a command reads: standard input and files, checked to be UTF-8.
+// Long texts a command reads: standard input and files, checked to be UTF-8. Texts longer
+// than 64 MiB are refused, so an endless input fails at once.
 namespace qlt::commands {
 
-// Standard input read to its end. Throws when the read fails or the text is not UTF-8.
+// Standard input read to its end. Throws when the read fails, the text is too long or not UTF-8.
 [[nodiscard]] std::string read_stdin_text(Io& io);
 
-// The whole file as bytes. Throws "{path}: {system error}".
+// The whole file as bytes. Throws "{path}: {system error}", or files::Refused when it is too long.
 [[nodiscard]] std::string read_file_bytes(const std::filesystem::path& path);
 
 // The whole file as text. Throws as read_file_bytes, or when the bytes are not UTF-8.

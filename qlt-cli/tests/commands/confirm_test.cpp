@@ -1,11 +1,9 @@
 #include "commands/confirm.hpp"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "commands/fixture.hpp"
 #include "qlt/io.hpp"
-#include "qlt/error_report.hpp"
 
 namespace qlt::commands {
 namespace {
@@ -40,17 +38,6 @@ TEST(Confirm, QuietStillAsks) {
     TestIo io("y\n");
     EXPECT_TRUE(confirm(io.io(), "Delete? [y/N] ", Confirm::ask));
     EXPECT_EQ(io.out(), "Delete? [y/N] ");
-}
-
-TEST(Confirm, AnUnreadableInputIsAnError) {
-    TestIo io;
-    io.io().in().setstate(std::ios::badbit);
-    try {
-        (void)confirm(io.io(), "Delete? [y/N] ", Confirm::ask);
-        FAIL() << "no error";
-    } catch (const std::exception& error) {
-        EXPECT_THAT(format_error_report(error), ::testing::StartsWith("Error: read confirmation from stdin\n"));
-    }
 }
 
 }  // namespace
