@@ -134,4 +134,10 @@ void install(Filter filter, Style style) {
                             std::memory_order_relaxed);
 }
 
+void uninstall() {
+    const std::lock_guard lock(install_mutex);
+    most_verbose_rank.store(nothing_passes, std::memory_order_relaxed);
+    delete installed.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 }  // namespace quillet_client::log

@@ -241,7 +241,7 @@ TEST(SetValue, RefusesATokenThatWouldSplitTheHeader) {
                 ElementsAre(HasSubstr("control character")));
     EXPECT_EQ(config.token.expose(), "old");
     config.token = quillet_client::SecretString("from\na-file");
-    EXPECT_THROW((void)config.client(), quillet_client::Error);
+    EXPECT_THROW((void)config.client({}), quillet_client::Error);
 }
 
 TEST(StoreWrites, ReplacePlantedLinksAndKeepTheStorePrivate) {

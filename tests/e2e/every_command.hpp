@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_tracker.hpp"
+#include "in_process.hpp"
 #include "process_runner.hpp"
 #include "temp_home.hpp"
 
@@ -115,8 +116,20 @@ inline std::string command_name(const CommandLine& line) {
     return name;
 }
 
+// Whether the line needs a process of its own: it reads standard input (a question's answer, a
+// typed token) or replaces the running executable. The others run in-process, faster.
+inline bool needs_own_process(const CommandLine& line) {
+    return !line.stdin_text.empty() || command_name(line).starts_with("version update");
+}
+
+// The line run as its own process or in this one, by `needs_own_process`.
+inline RunResult run_as_needed(const CommandLine& line, const std::vector<std::string>& args, const RunOptions& options) {
+    return needs_own_process(line) ? run_qlt(args, options) : run_qlt_in_process(args, options);
+}
+
 // Runs one line of `every_command` against a fake tracker, from a working directory holding the
-// files the lines name, with a configuration file naming the tracker, `token` and board B1.
+// files the lines name, with a configuration file naming the tracker, `token` and board B1; in
+// this process unless the line needs its own.
 class CommandSweep : public ::testing::TestWithParam<CommandLine> {
 protected:
     static constexpr std::string_view token = "perm:leak-check.c2VjcmV0.Zz9Y";
@@ -132,7 +145,7 @@ protected:
 
     // The line of this test with `extra` arguments; the configuration file is written afresh.
     [[nodiscard]] RunResult run(const std::vector<std::string>& extra, Environment env = {}) const {
-        return run_qlt(arguments(extra, tracker.url()), options(std::move(env)));
+        return run_as_needed(GetParam(), arguments(extra, tracker.url()), options(std::move(env)));
     }
 
     // The arguments of `run`, after writing its configuration file; "{url}" becomes `url`.

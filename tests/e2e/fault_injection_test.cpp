@@ -280,7 +280,8 @@ protected:
             args.insert(args.end(), {"--instance", "local"});
             run.terminal_width = 100;
         }
-        return run_program(is_version() ? executable().string() : QLT_BINARY, args, run);
+        if (is_version()) return run_program(executable().string(), args, run);
+        return run_as_needed(GetParam(), args, run);
     }
 
     // Requests of a healthy run, whose files it then leaves as they were.

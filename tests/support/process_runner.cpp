@@ -116,22 +116,6 @@ std::string terminal_input(const std::optional<std::string>& text) {
     return input;
 }
 
-Environment minimal_environment(const Environment& extra) {
-    Environment env;
-    const char* path = std::getenv("PATH");
-    env["PATH"] = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    // A sanitizer build's child must report where the test run collects reports.
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) {
-            env[name] = value;
-        }
-    }
-    for (const auto& [name, value] : extra) {
-        env[name] = value;
-    }
-    return env;
-}
-
 std::string resolve_program(const std::string& program, const Environment& env) {
     if (program.find('/') != std::string::npos) {
         return program;
@@ -345,6 +329,22 @@ private:
 };
 
 }  // namespace
+
+Environment minimal_environment(const Environment& extra) {
+    Environment env;
+    const char* path = std::getenv("PATH");
+    env["PATH"] = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    // A sanitizer build's child must report where the test run collects reports.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) {
+            env[name] = value;
+        }
+    }
+    for (const auto& [name, value] : extra) {
+        env[name] = value;
+    }
+    return env;
+}
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
     ignore_sigpipe();

@@ -12,8 +12,7 @@ namespace qlt::testing {
 using Environment = std::map<std::string, std::string>;
 
 struct RunOptions {
-    // Added to a minimal environment that holds only PATH and the sanitizer settings; nothing
-    // else is inherited.
+    // Added to `minimal_environment`; nothing else is inherited.
     Environment env;
     // Written to standard input, which is then closed (or sent end-of-file on a terminal).
     std::optional<std::string> stdin_text;
@@ -37,6 +36,10 @@ struct RunResult {
     bool timed_out = false;
     long peak_rss_kib = 0;  // the child's largest resident set, from its resource usage
 };
+
+// The whole environment of a run: PATH and the sanitizer settings of this process, with
+// `extra` added or overriding.
+[[nodiscard]] Environment minimal_environment(const Environment& extra);
 
 // Runs `program` (looked up in PATH when it has no slash) and waits for it.
 // Throws std::runtime_error when the program cannot be started.

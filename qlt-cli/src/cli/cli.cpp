@@ -1,11 +1,7 @@
 #include "qlt/cli/cli.hpp"
 
-#include <cstdlib>
-#include <iostream>
-
 #include "cli/parser.hpp"
 #include "qlt/build_info.hpp"
-#include "qlt/io.hpp"
 #include "qlt/logging.hpp"
 
 namespace qlt::cli {
@@ -100,16 +96,6 @@ ParseOutcome try_parse(const std::vector<std::string>& argv, std::size_t help_wi
     } catch (const ReadError& error) {
         return parser::usage_error(Cli::command_tree(), argv, error.what());
     }
-}
-
-Cli Cli::parse(int argc, const char* const* argv) {
-    auto outcome = try_parse(std::vector<std::string>(argv, argv + argc),
-                             stdout_terminal_width().value_or(default_help_width));
-    if (auto* cli = std::get_if<Cli>(&outcome)) return std::move(*cli);
-    const auto& exit = std::get<ParseExit>(outcome);
-    std::cout << exit.out << std::flush;
-    std::cerr << exit.err << std::flush;
-    std::exit(exit.status);
 }
 
 }  // namespace qlt::cli

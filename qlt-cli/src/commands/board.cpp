@@ -21,7 +21,7 @@ void run(const cli::BoardCommands& command, const Context& context) {
 }
 
 void list(const quillet_config::Config& config, const cli::BoardListArgs& args, const Context& context) {
-    const quillet_client::Client client = config.client();
+    const quillet_client::Client client = config.client(context.client_options);
     const auto boards =
         quillet_client::with_context("fetch agile boards", [&] { return quillet_client::api::list_boards(client); });
     if (args.json) {

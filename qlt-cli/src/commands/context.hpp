@@ -7,6 +7,7 @@
 #include <string>
 
 #include "qlt/io.hpp"
+#include "quillet_client/client_options.hpp"
 
 namespace qlt::commands {
 
@@ -17,12 +18,13 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 
 // What every command handler receives besides the configuration and its own parsed record.
 // A leaf has the shape `void run(const quillet_config::Config&, const cli::<X>Args&, const
-// Context&)` and makes its own client.
+// Context&)` and makes its own client, with `client_options`.
 struct Context {
     Io& io;
     std::optional<std::filesystem::path> config_path;  // global --config / QUILLET_CONFIG
     std::optional<std::string> instance;               // global --instance / QUILLET_INSTANCE
     Clock now = wall_clock;
+    quillet_client::ClientOptions client_options{};
 };
 
 }  // namespace qlt::commands

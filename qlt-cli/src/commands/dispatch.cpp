@@ -19,10 +19,9 @@
 
 namespace qlt::commands {
 
-void dispatch(cli::Cli cli, Io& io) { dispatch(std::move(cli), io, wall_clock); }
-
-void dispatch(cli::Cli cli, Io& io, Clock now) {
-    const Context context{io, std::move(cli.config), std::move(cli.instance), std::move(now)};
+void dispatch(cli::Cli cli, Io& io, Clock now, quillet_client::ClientOptions client_options) {
+    const Context context{io, std::move(cli.config), std::move(cli.instance), std::move(now),
+                          std::move(client_options)};
     using C = cli::Commands;
     std::visit(Overloaded{
                    [&](C::Auth& auth) { auth::run(auth.command, context); },

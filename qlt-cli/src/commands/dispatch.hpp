@@ -6,9 +6,8 @@
 
 namespace qlt::commands {
 
-// Runs the one command the line names, with `now` as its clock. Errors of the command pass
-// through unchanged.
-void dispatch(cli::Cli cli, Io& io, Clock now);
-void dispatch(cli::Cli cli, Io& io);
+// Runs the one command the line names, with `now` as its clock and `client_options` for its
+// clients. Errors of the command pass through unchanged.
+void dispatch(cli::Cli cli, Io& io, Clock now = wall_clock, quillet_client::ClientOptions client_options = {});
 
 }  // namespace qlt::commands

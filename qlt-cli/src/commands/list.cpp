@@ -173,8 +173,9 @@ Json flatten_issues_for_json(std::vector<Issue> issues, RawCustomFields raw_cust
     return rows;
 }
 
-void list(const quillet_config::Config& config, const cli::ListArgs& args, Io& io) {
-    const auto client = config.client();
+void list(const quillet_config::Config& config, const cli::ListArgs& args, const Context& context) {
+    Io& io = context.io;
+    const auto client = config.client(context.client_options);
     const auto query = query_text(config, args);
     quillet_client::log::emit("qlt::commands::list", quillet_client::log::Level::debug, "issue query",
                               {quillet_client::log::text_field("query", query)});
@@ -193,7 +194,7 @@ void list(const quillet_config::Config& config, const cli::ListArgs& args, Io& i
 
 void run(const cli::ListArgs& args, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
-    list(config, args, context.io);
+    list(config, args, context);
 }
 
 }  // namespace qlt::commands::list

@@ -19,7 +19,7 @@ namespace qlt::commands::list {
 
 void run(const cli::ListArgs& args, const Context& context);
 // Everything after loading the configuration.
-void list(const quillet_config::Config& config, const cli::ListArgs& args, Io& io);
+void list(const quillet_config::Config& config, const cli::ListArgs& args, const Context& context);
 
 // The part of the readable id before its last "-" (the whole id without one).
 [[nodiscard]] std::string_view project_prefix(std::string_view id);

@@ -31,7 +31,7 @@ std::vector<quillet_client::models::Issue> fetch(const quillet_client::Client& c
 
 void run(const cli::SearchArgs& args, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto query = join_words(args.query);
     const auto issues = fetch(client, query, args);
     auto& out = context.io.out();

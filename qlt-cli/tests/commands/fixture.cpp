@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::chrono::seconds fixed_epoch_seconds{1'741'953'600};  // 2025-03-14 12:00:00 UTC
 
+// The client's pauses between GET retries are skipped; the client's own tests time them.
+quillet_client::ClientOptions without_pauses() {
+    quillet_client::ClientOptions options;
+    options.pause = [](std::chrono::milliseconds) {};
+    return options;
+}
+
 Output capture(TestIo& io, const std::function<void()>& body) {
     Output output;
     try {
@@ -81,14 +88,14 @@ Output CommandTest::qlt(const std::vector<std::string>& args, const std::string&
     auto& line = std::get<cli::Cli>(parsed);
     TestIo io(input);
     const RunFlags flags(line.quiet, line.dry_run);
-    return capture(io, [&] { commands::dispatch(std::move(line), io.io(), fixed_now); });
+    return capture(io, [&] { commands::dispatch(std::move(line), io.io(), fixed_now, without_pauses()); });
 }
 
 Output CommandTest::run(const std::function<void(const commands::Context&)>& handler, Flags flags,
                         const std::string& input) const {
     TestIo io(input);
     const RunFlags run_flags(flags.quiet, flags.dry_run);
-    const commands::Context context{io.io(), std::nullopt, std::nullopt, fixed_now};
+    const commands::Context context{io.io(), std::nullopt, std::nullopt, fixed_now, without_pauses()};
     return capture(io, [&] { handler(context); });
 }
 

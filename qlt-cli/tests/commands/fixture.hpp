@@ -44,7 +44,8 @@ struct Output {
 // The "now" of every command test: 2025-03-14 12:00:00 UTC.
 [[nodiscard]] std::chrono::system_clock::time_point fixed_now();
 
-// Commands run in-process against a fake tracker. The temporary home's instance store holds
+// Commands run in-process against a fake tracker, their clients skipping the pauses between
+// GET retries. The temporary home's instance store holds
 // one instance, "test" (the default), whose url is the tracker's; HOME and XDG_CONFIG_HOME
 // name the home and QUILLET_CONFIG and QUILLET_INSTANCE are unset for the test, all put back
 // after it.

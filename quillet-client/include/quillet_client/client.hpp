@@ -1,10 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "quillet_client/client_error.hpp"
+#include "quillet_client/client_options.hpp"
 #include "quillet_client/http.hpp"
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/secret.hpp"
@@ -50,20 +49,9 @@ enum class Transfer { json, file };
 // answered, since no other origin is ever sent the token.
 enum class Reading { data, token_check };
 
-// The whole-request limit of a JSON request.
-inline constexpr std::chrono::milliseconds json_request_limit{10'000};
-
 // A failed reply's body as the text of its error: invalid UTF-8 replaced, a note when only its
 // start was read, empty when it could not be read.
 [[nodiscard]] std::string failure_body_text(const http::Response& response);
-
-struct ClientOptions {
-    std::chrono::milliseconds request_limit = json_request_limit;  // from connect to last byte
-    std::chrono::milliseconds connect_limit{10'000};  // file transfers
-    std::chrono::milliseconds stall_limit{10'000};    // file transfers: longest stretch without progress
-    // How the pauses between GET attempts are waited out.
-    std::function<void(std::chrono::milliseconds)> pause;
-};
 
 // The one door to the tracker: joins the base URL and a path, authenticates, retries GETs
 // (3 attempts, on send failures and 5xx), and decodes replies. Every failure is a ClientError.

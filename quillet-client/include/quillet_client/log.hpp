@@ -71,4 +71,8 @@ enum class Style { plain, ansi };
 // Throws quillet_client::Error when the output is already installed or cannot be set up.
 void install(Filter filter, Style style);
 
+// Removes the installed output: events are dropped again and `install` may be called anew.
+// For command lines run inside a test process; no other thread may be writing events.
+void uninstall();
+
 }  // namespace quillet_client::log

@@ -13,6 +13,7 @@
 
 namespace quillet_client {
 class Client;
+struct ClientOptions;
 }
 
 namespace quillet_config {
@@ -85,9 +86,9 @@ struct Config {
     // way nothing changes.
     void set_value(std::string_view key, std::string value);
 
-    // The API client for url and token; throws when either is empty or the token holds a
-    // control character.
-    [[nodiscard]] quillet_client::Client client() const;
+    // The API client for url and token, with `options`; throws when either is empty or the
+    // token holds a control character.
+    [[nodiscard]] quillet_client::Client client(const quillet_client::ClientOptions& options) const;
 };
 
 }  // namespace quillet_config

@@ -59,8 +59,6 @@ struct Cli {
 
     // The whole command tree, built anew at each call (environment fallbacks are read now).
     [[nodiscard]] static Command command_tree();
-    // Parses argv; on a usage error, --help or --version prints and ends the process.
-    [[nodiscard]] static Cli parse(int argc, const char* const* argv);
 };
 
 // Help pages are wrapped to this width when standard output is not a terminal.

@@ -108,7 +108,7 @@ void check_identity(const quillet_client::models::Article& created, const std::s
 }  // namespace
 
 void run(const quillet_config::Config& config, const cli::ArticleCreateArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto file = args.file.string();
     const LocalFile local_file(args.file);
     const auto& text = local_file.text();

@@ -12,7 +12,7 @@
 namespace qlt::commands::article::remove {
 
 void run(const quillet_config::Config& config, const cli::ArticleDeleteArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (runtime::is_dry_run()) {
         report(context.io, dry_run_line(fmt::format("would DELETE /api/articles/{}", args.article_id)));
         return;

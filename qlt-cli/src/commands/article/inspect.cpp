@@ -102,7 +102,7 @@ void render(Io& io, const Article& article, bool full) {
 }
 
 void run(const quillet_config::Config& config, const cli::ArticleInspectArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto article = quillet_client::with_context(fmt::format("inspect article {}", args.article_id), [&] {
         return quillet_client::api::get_article(client, args.article_id);
     });

@@ -37,7 +37,7 @@ void print_table(Io& io, const std::vector<Article>& articles) {
 }  // namespace
 
 void run(const quillet_config::Config& config, const cli::ArticleListArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto articles = quillet_client::with_context("list articles", [&] {
         return quillet_client::api::list_articles(client, args.project, args.query, args.top);
     });

@@ -47,7 +47,7 @@ std::filesystem::path default_out_path(const quillet_client::models::Article& ar
 }
 
 void run(const quillet_config::Config& config, const cli::ArticlePullArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto article = quillet_client::with_context(fmt::format("fetch article {}", args.article_id), [&] {
         return quillet_client::api::get_article(client, args.article_id);
     });

@@ -58,7 +58,7 @@ nlohmann::ordered_json envelope(const quillet_client::models::Article& article, 
 }  // namespace
 
 void run(const quillet_config::Config& config, const cli::ArticlePushArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto file = args.file.string();
     const LocalFile local_file(args.file);
     const auto local = with_context(fmt::format("parse frontmatter in {}", file),

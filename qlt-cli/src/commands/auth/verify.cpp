@@ -18,7 +18,7 @@ namespace qlt::commands::auth::verify {
 
 void run(const cli::AuthVerifyArgs& args, const Context& context) {
     const auto [config, source] = quillet_config::Config::load_active(context.config_path, context.instance);
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto user = quillet_client::with_context("verify token against /api/users/me",
                                                    [&] {
                                                        return quillet_client::api::get_user_me(

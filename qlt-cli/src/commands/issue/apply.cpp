@@ -13,7 +13,7 @@
 namespace qlt::commands::issue::apply {
 
 void run(const quillet_config::Config& config, const cli::IssueApplyArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (quillet_client::text::is_blank(args.command)) {
         throw quillet_client::Error("--command is required");
     }

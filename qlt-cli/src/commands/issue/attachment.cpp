@@ -30,7 +30,7 @@ namespace files = quillet_client::files;
 using quillet_client::with_context;
 
 void list(const quillet_config::Config& config, const cli::IssueAttachmentListArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto attachments =
         with_context("list attachments", [&] { return api::list_attachments(client, args.issue_id); });
     if (args.json) {
@@ -50,7 +50,7 @@ void list(const quillet_config::Config& config, const cli::IssueAttachmentListAr
 }
 
 void add(const quillet_config::Config& config, const cli::IssueAttachmentAddArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const std::string shown = args.file.string();
     std::error_code error;
     if (!std::filesystem::is_regular_file(args.file, error)) {
@@ -131,7 +131,7 @@ std::uint64_t save(const quillet_client::Client& client, const api::Attachment& 
 }
 
 void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const std::filesystem::path destination = args.output ? *args.output : default_destination(args.name);
     files::AtomicFile file = open_destination(args, destination);
     const auto attachments = with_context("list attachments to find target",
@@ -159,7 +159,7 @@ void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs
 }
 
 void remove(const quillet_config::Config& config, const cli::IssueAttachmentRemoveArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (!runtime::is_dry_run()) {
         with_context(fmt::format("delete attachment {}", args.attachment_id),
                      [&] { api::delete_attachment(client, args.issue_id, args.attachment_id); });

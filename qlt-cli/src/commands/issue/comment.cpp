@@ -14,7 +14,7 @@
 namespace qlt::commands::issue::comment {
 
 void run(const quillet_config::Config& config, const cli::IssueCommentArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     std::optional<std::string> words;
     if (!args.text.empty()) {
         words = join_words(args.text);

@@ -17,7 +17,7 @@
 namespace qlt::commands::issue::create {
 
 void run(const quillet_config::Config& config, const cli::IssueCreateArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const quillet_client::api::CreateIssueRequest request{
         args.project, args.summary, read_text_arg(context.io, args.description, args.description_file).value_or(""),
         args.issue_type, args.assignee};

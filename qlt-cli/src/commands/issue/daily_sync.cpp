@@ -44,7 +44,7 @@ using quillet_client::api::DailySync;
 }  // namespace
 
 void run(const quillet_config::Config& config, const cli::IssueDailySyncArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const DailySync sync{.minutes = args.minutes.value_or(0),
                          .work = args.work.value_or(""),
                          .comment = args.comment.value_or(""),

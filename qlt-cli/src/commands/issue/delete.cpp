@@ -15,7 +15,7 @@
 namespace qlt::commands::issue::delete_cmd {
 
 void run(const quillet_config::Config& config, const cli::IssueDeleteArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (runtime::is_dry_run()) {
         presentation::print_dry_run(context.io, fmt::format("would DELETE /api/issues/{}", args.issue_id));
         return;

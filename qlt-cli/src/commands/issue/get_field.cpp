@@ -26,7 +26,7 @@ std::string value_type(const nlohmann::ordered_json& raw) {
 }
 
 void run(const quillet_config::Config& config, const cli::IssueGetFieldArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto fields = quillet_client::with_context(
         "fetch custom fields", [&] { return quillet_client::api::list_issue_custom_fields(client, args.issue_id); });
     const auto field = std::find_if(fields.begin(), fields.end(),

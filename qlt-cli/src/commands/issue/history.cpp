@@ -84,7 +84,7 @@ void render(std::string_view issue_id, const std::vector<quillet_client::models:
 }
 
 void run(const quillet_config::Config& config, const cli::IssueHistoryArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (args.limit == 0) {
         throw quillet_client::Error("--limit must be at least 1");
     }

@@ -165,7 +165,7 @@ void render(const models::IssueInspect& inspect, std::ostream& out) {
 }
 
 void run(const quillet_config::Config& config, const cli::IssueInspectArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto inspect = quillet_client::with_context(
         "inspect issue", [&] { return quillet_client::api::inspect_issue(client, args.issue_id); });
     if (args.json) {

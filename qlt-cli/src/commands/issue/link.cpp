@@ -68,7 +68,7 @@ std::string resolve_link_verb(std::string_view words, const std::vector<IssueLin
 
 void run_link_inner(const quillet_config::Config& config, const cli::IssueLinkArgs& args, LinkAction action,
                     const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto types = quillet_client::with_context("fetch /api/issueLinkTypes to resolve link-type verb",
                                                     [&] { return quillet_client::api::list_link_types(client); });
     const auto verb = resolve_link_verb(args.link_type, types);

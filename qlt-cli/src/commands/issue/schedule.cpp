@@ -55,7 +55,7 @@ void run(const quillet_config::Config& config, const cli::IssueScheduleArgs& arg
     if (!args.start_date && !args.due_date) {
         throw quillet_client::Error("pass at least one of --start-date / --due-date");
     }
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto dates = requested(args);
     if (!runtime::is_dry_run()) {
         write_dates(client, args.issue_id, dates);

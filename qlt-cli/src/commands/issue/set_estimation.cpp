@@ -16,7 +16,7 @@ void run(const quillet_config::Config& config, const cli::IssueSetEstimationArgs
     if (args.minutes == 0) {
         throw quillet_client::Error("minutes must be a positive integer");
     }
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (!runtime::is_dry_run()) {
         quillet_client::with_context("update estimation", [&] {
             quillet_client::api::update_estimation(client, args.issue_id, args.minutes);

@@ -15,7 +15,7 @@
 namespace qlt::commands::issue::set_field {
 
 void run(const quillet_config::Config& config, const cli::IssueSetFieldArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto value = join_words(args.value);
     if (quillet_client::text::is_blank(value)) {
         throw quillet_client::Error("value is required");

@@ -15,7 +15,7 @@
 namespace qlt::commands::issue::set_state {
 
 void run(const quillet_config::Config& config, const cli::IssueSetStateArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto state = join_words(args.state);
     if (quillet_client::text::is_blank(state)) {
         throw quillet_client::Error("state value is required");

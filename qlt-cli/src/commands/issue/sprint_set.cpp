@@ -36,7 +36,7 @@ std::string resolve_sprint(const quillet_client::Client& client, const quillet_c
 }
 
 void run(const quillet_config::Config& config, const cli::IssueSprintSetArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto board = sprint::resolve_board(config, args.board);
     const auto sprint = resolve_sprint(client, config, board, args.sprint, context);
     const auto ids = fmt::format("{}", fmt::join(args.issue_ids, ", "));

@@ -14,7 +14,7 @@
 namespace qlt::commands::issue::sprint_show {
 
 void run(const quillet_config::Config& config, const cli::IssueSprintShowArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto sprints = quillet_client::with_context(
         "list issue sprints", [&] { return quillet_client::api::list_issue_sprints(client, args.issue_id); });
     if (args.json) {

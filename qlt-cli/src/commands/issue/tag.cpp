@@ -27,7 +27,7 @@ struct Change {
 
 void apply(const quillet_config::Config& config, std::string_view issue_id, std::string_view tag, bool json,
            const Change& change, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (!runtime::is_dry_run()) {
         quillet_client::with_context(fmt::format("apply `{}` to {}", change.command, issue_id), [&] {
             quillet_client::api::apply_command_one(client, change.command, issue_id);

@@ -66,7 +66,7 @@ std::string join_or_dash(const std::vector<std::string>& texts) {
 
 void run(const quillet_config::Config& config, const cli::IssueTimelineArgs& args, const Context& context) {
     const auto selector = selector_of(args);
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto timeline = quillet_client::with_context(
         "build timeline", [&] { return api::build_timeline(client, selector, config_of(args)); });
     if (args.json) {

@@ -57,7 +57,7 @@ std::string build_field_command(const cli::IssueUpdateArgs& args) {
 }
 
 void run(const quillet_config::Config& config, const cli::IssueUpdateArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto description = read_text_arg(context.io, args.description, args.description_file);
     if (!has_any_field(args, description)) {
         throw quillet_client::Error(

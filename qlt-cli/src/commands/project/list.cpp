@@ -13,7 +13,7 @@
 namespace qlt::commands::project {
 
 void list(const quillet_config::Config& config, const cli::ProjectListArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto projects =
         quillet_client::with_context("list projects", [&] { return quillet_client::api::list_projects(client); });
     if (args.json) {

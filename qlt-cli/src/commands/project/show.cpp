@@ -14,7 +14,7 @@
 namespace qlt::commands::project {
 
 void show(const quillet_config::Config& config, const cli::ProjectShowArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto project = quillet_client::api::get_project(client, args.short_name);
     if (args.json) {
         presentation::print_json(context.io, quillet_client::to_json(project));

@@ -14,7 +14,7 @@
 namespace qlt::commands::project {
 
 void states(const quillet_config::Config& config, const cli::ProjectStatesArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto values = quillet_client::with_context(fmt::format("list states for {}", args.short_name), [&] {
         return quillet_client::api::list_project_states(client, args.short_name);
     });

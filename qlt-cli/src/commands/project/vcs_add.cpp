@@ -32,7 +32,7 @@ nlohmann::ordered_json add_preview_payload(const cli::ProjectVcsAddArgs& args) {
 }  // namespace
 
 void vcs_add(const quillet_config::Config& config, const cli::ProjectVcsAddArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (runtime::is_dry_run()) {
         emit_dry_run_mutation(context.io, args.json, "vcs-add", args.short_name,
                               "POST " + preview_processors_path(args.short_name), add_preview_payload(args));

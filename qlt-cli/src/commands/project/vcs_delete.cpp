@@ -13,7 +13,7 @@ namespace qlt::commands::project {
 
 // Asks nothing: the command has no --yes to skip a question with.
 void vcs_delete(const quillet_config::Config& config, const cli::ProjectVcsDeleteArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (runtime::is_dry_run()) {
         emit_dry_run_mutation(context.io, args.json, "vcs-delete", args.short_name,
                               fmt::format("DELETE {}/{}", preview_processors_path(args.short_name), args.id),

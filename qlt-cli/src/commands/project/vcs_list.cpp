@@ -16,7 +16,7 @@
 namespace qlt::commands::project {
 
 void vcs_list(const quillet_config::Config& config, const cli::ProjectVcsListArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     auto processors = quillet_client::with_context(fmt::format("list VCS processors for {}", args.short_name), [&] {
         return quillet_client::api::list_project_vcs_processors(client, args.short_name);
     });

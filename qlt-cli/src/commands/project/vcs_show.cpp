@@ -15,7 +15,7 @@
 namespace qlt::commands::project {
 
 void vcs_show(const quillet_config::Config& config, const cli::ProjectVcsShowArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto processor =
         quillet_client::with_context(fmt::format("show VCS processor {} for {}", args.id, args.short_name), [&] {
             return quillet_client::api::get_project_vcs_processor(client, args.short_name, args.id);

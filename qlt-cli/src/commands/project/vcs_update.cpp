@@ -32,7 +32,7 @@ nlohmann::ordered_json update_preview_payload(const cli::ProjectVcsUpdateArgs& a
 }  // namespace
 
 void vcs_update(const quillet_config::Config& config, const cli::ProjectVcsUpdateArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     if (runtime::is_dry_run()) {
         emit_dry_run_mutation(context.io, args.json, "vcs-update", args.short_name,
                               fmt::format("POST {}/{}", preview_processors_path(args.short_name), args.id),

@@ -10,7 +10,7 @@ namespace qlt::commands::sprint::create {
 
 void run(const quillet_config::Config& config, const cli::SprintCreateArgs& args, const Context& context) {
     namespace api = quillet_client::api;
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto board = resolve_board(config, args.board);
     const auto start = parse_date_option("--start", args.start);
     const auto finish = parse_date_option("--finish", args.finish);

@@ -14,7 +14,7 @@
 namespace qlt::commands::sprint::current {
 
 void run(const quillet_config::Config& config, const cli::SprintCurrentArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto board = resolve_board(config, args.board);
     const auto sprints =
         quillet_client::with_context("list sprints", [&] { return quillet_client::api::list_sprints(client, board); });

@@ -10,7 +10,7 @@
 namespace qlt::commands::user {
 
 void list(const quillet_config::Config& config, const cli::UserListArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto users = quillet_client::with_context(
         "list users", [&] { return quillet_client::api::list_users(client, args.query, args.top); });
     if (args.json) {

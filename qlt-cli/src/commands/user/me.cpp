@@ -10,7 +10,7 @@
 namespace qlt::commands::user {
 
 void me(const quillet_config::Config& config, const cli::UserMeArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto user =
         quillet_client::with_context("fetch /users/me", [&] { return quillet_client::api::get_user_me(client); });
     if (args.json) {

@@ -15,7 +15,7 @@ namespace qlt::commands::user {
 using quillet_client::text::sanitize;
 
 void show(const quillet_config::Config& config, const cli::UserShowArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto user = quillet_client::with_context(fmt::format("get user {}", args.login), [&] {
         return quillet_client::api::get_user(client, args.login);
     });

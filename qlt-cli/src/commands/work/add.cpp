@@ -14,7 +14,7 @@
 namespace qlt::commands::work::add {
 
 void run(const quillet_config::Config& config, const cli::WorkAddArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const std::string description = join_words(args.description);
     if (description.empty()) {
         throw quillet_client::Error("description is required");

@@ -39,7 +39,7 @@ void report_unchecked(Io& io, const std::vector<std::string>& unchecked) {
 }  // namespace
 
 void run(const quillet_config::Config& config, const cli::WorkCheckArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto window = window_for_date_ms(args.date, context.now());
     const auto check = quillet_client::with_context("check work items", [&] {
         return quillet_client::api::check_work(client, window.start_ms, window.end_ms);

@@ -24,7 +24,7 @@ void emit_outcome(Io& io, const cli::WorkDeleteArgs& args, Aborted aborted) {
 }
 
 void run(const quillet_config::Config& config, const cli::WorkDeleteArgs& args, const Context& context) {
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto question = fmt::format("Delete work item {} from {}? [y/N] ", args.work_id, args.issue_id);
     if (!confirm(context.io, question, args.yes ? Confirm::skip : Confirm::ask)) {
         emit_outcome(context.io, args, Aborted::yes);

@@ -32,7 +32,7 @@ namespace {
 void run(const quillet_config::Config& config, const cli::WorkListArgs& args, const Context& context) {
     namespace output = quillet_client::output;
     namespace text = quillet_client::text;
-    const auto client = config.client();
+    const auto client = config.client(context.client_options);
     const auto items = quillet_client::with_context(
         "list work items", [&] { return quillet_client::api::list_work_items(client, args.issue_id); });
     if (args.json) {
