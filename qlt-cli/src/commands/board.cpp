@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
 #include "quillet_client/client.hpp"

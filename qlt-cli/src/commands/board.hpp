@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/board.hpp"
 #include "quillet_client/models/agile.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/completions.hpp"
 
 namespace qlt::commands::completions {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/open.hpp"
 
 // `open`: the web address of an issue on the active instance, optionally opened in the browser.

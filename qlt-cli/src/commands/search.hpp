@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/search.hpp"
 
 // `qlt search`: issues matching a free-text query, one line each or as JSON.

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/context.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/cli/article.hpp"
 
 namespace quillet_config {

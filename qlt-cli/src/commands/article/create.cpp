@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/article/article.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/articles.hpp"
 #include "quillet_client/client.hpp"

@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "commands/article/article.hpp"
-#include "commands/input.hpp"
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/input.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "quillet_client/digest.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/files.hpp"

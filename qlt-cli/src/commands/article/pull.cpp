@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "commands/article/article.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/articles.hpp"
 #include "quillet_client/client.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/auth.hpp"
 #include "quillet_client/models/me.hpp"
 #include "quillet_client/secret.hpp"

@@ -2,7 +2,7 @@
 
 #include "commands/auth/auth.hpp"
 #include "commands/auth/verify.hpp"
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 
 namespace qlt::commands::auth {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/auth.hpp"
 
 // `qlt auth verify`: proves that the active configuration's token still works.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/config.hpp"
 #include "quillet_client/secret.hpp"
 #include "quillet_config/config.hpp"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "commands/config/config.hpp"
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "quillet_client/text.hpp"
 
 namespace qlt::commands::config {

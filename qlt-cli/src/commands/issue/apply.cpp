@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/client.hpp"

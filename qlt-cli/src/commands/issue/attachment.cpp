@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/overloaded.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/overloaded.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/attachments.hpp"

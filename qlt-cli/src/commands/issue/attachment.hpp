@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/issue.hpp"
 
 namespace quillet_config {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/issue.hpp"
 
 namespace quillet_config {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/daily_sync.hpp"

@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "commands/confirm.hpp"
+#include "commands/toolkit/confirm.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/issues.hpp"

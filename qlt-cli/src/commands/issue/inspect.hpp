@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/issue.hpp"
 
 namespace quillet_config {

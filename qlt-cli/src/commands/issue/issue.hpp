@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/issue.hpp"
 
 // The `issue` group: creating, changing and viewing single issues.

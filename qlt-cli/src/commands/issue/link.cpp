@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/api/links.hpp"

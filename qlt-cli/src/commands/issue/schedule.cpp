@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/client.hpp"

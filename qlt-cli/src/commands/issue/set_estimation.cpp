@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/client.hpp"

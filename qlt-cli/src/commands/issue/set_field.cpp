@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/input.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/input.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/client.hpp"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "commands/sprint/sprint.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/boards_sprints.hpp"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/issue.hpp"
 
 namespace quillet_config {

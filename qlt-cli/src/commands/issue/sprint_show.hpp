@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/issue.hpp"
 
 namespace quillet_config {

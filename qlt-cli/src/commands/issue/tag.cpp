@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/overloaded.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/overloaded.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/client.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/input.hpp"
+#include "commands/toolkit/input.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"

@@ -4,7 +4,7 @@
 #include <array>
 #include <variant>
 
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "commands/project/project.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/models/issue.hpp"

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/project/project.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/client.hpp"

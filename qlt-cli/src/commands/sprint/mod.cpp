@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 #include "commands/sprint/sprint.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
@@ -9,7 +9,7 @@
 #include "quillet_client/models/agile.hpp"
 #include "quillet_client/output.hpp"
 #include "quillet_client/text.hpp"
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::sprint {

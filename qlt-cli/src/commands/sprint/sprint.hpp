@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/sprint.hpp"
 
 namespace quillet_config {

@@ -1,7 +1,7 @@
 #include <ostream>
 #include <variant>
 
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "commands/user/user.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/output.hpp"

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <system_error>
 
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "commands/version/checksum.hpp"
 #include "commands/version/release.hpp"
 #include "commands/version/version.hpp"

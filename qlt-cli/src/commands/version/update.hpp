@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 
 namespace qlt::commands::version::update {
 

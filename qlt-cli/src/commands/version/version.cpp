@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "qlt/cli/cli.hpp"
 
 namespace qlt::commands::version {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "commands/context.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/version.hpp"
 
 namespace qlt::commands::version {

@@ -2,8 +2,8 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/input.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/input.hpp"
+#include "commands/toolkit/report.hpp"
 #include "commands/work/work.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/client.hpp"

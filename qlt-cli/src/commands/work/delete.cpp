@@ -1,8 +1,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/confirm.hpp"
-#include "commands/report.hpp"
+#include "commands/toolkit/confirm.hpp"
+#include "commands/toolkit/report.hpp"
 #include "commands/work/work.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/client.hpp"

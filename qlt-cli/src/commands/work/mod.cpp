@@ -1,7 +1,7 @@
 #include <variant>
 
 #include "commands/work/work.hpp"
-#include "commands/overloaded.hpp"
+#include "commands/toolkit/overloaded.hpp"
 #include "quillet_config/config.hpp"
 
 namespace qlt::commands::work {

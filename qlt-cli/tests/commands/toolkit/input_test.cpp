@@ -1,4 +1,4 @@
-#include "commands/input.hpp"
+#include "commands/toolkit/input.hpp"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "commands/report.hpp"
+#include "commands/toolkit/report.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "commands/confirm.hpp"
+#include "commands/toolkit/confirm.hpp"
 
 #include <gtest/gtest.h>
 
