@@ -30,6 +30,15 @@ struct ParsedUrl {
 // text is not one (no scheme, bad host, bad port, ...).
 [[nodiscard]] ParsedUrl parse(std::string_view text);
 
+// The address with an international host name in its ASCII form, the rest as written; any
+// other address unchanged (the HTTP library reports what may be wrong with it). Throws
+// quillet_client::Error when the host name cannot be converted.
+[[nodiscard]] std::string with_ascii_host(const std::string& address);
+
+// A redirect's target made absolute against the address that answered with it, as the HTTP
+// library follows it; nothing when it could not be followed either.
+[[nodiscard]] std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference);
+
 // 127.0.0.0/8, ::1 or localhost.
 [[nodiscard]] bool is_loopback(const Host& host);
 
