@@ -45,6 +45,7 @@ namespace {
 
 constexpr long max_redirects = 10;
 constexpr long streamed_buffer_size = 512L * 1024;
+constexpr std::uint64_t body_room_cap = 1024 * 1024;
 
 // The standard reason phrases of HTTP status codes.
 constexpr std::array<std::pair<std::uint16_t, std::string_view>, 61> reason_phrases = {{
@@ -195,14 +196,26 @@ bool refuses_redirect(Reply& reply, long status) {
     return true;
 }
 
-// A success body whose announced length is over the limit is refused before it is read.
-bool announced_too_large(const Reply& reply, long status) {
-    if (!reply.max_body || !is_success(status) || reply.method == Method::head) {
-        return false;
+// A success body's announced length: over the limit, the body is refused before it is read;
+// otherwise a body kept in memory gets room for it at once (up to a cap, as the length is only
+// the server's word) instead of growing piece by piece.
+bool accepts_announced_body(Reply& reply, long status) {
+    if (!is_success(status) || reply.method == Method::head) {
+        return true;
     }
     curl_off_t length = -1;
     curl_easy_getinfo(reply.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    return length >= 0 && static_cast<std::uint64_t>(length) > *reply.max_body;
+    if (length < 0) {
+        return true;
+    }
+    const auto announced = static_cast<std::uint64_t>(length);
+    if (reply.max_body && announced > *reply.max_body) {
+        return false;
+    }
+    if (reply.sink == nullptr) {
+        reply.body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(announced, body_room_cap)));
+    }
+    return true;
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -224,7 +237,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         }
         reply.final_headers_complete = status >= 200 && !redirect;
         reply.final_status = status;
-        if (reply.final_headers_complete && announced_too_large(reply, status)) {
+        if (reply.final_headers_complete && !accepts_announced_body(reply, status)) {
             reply.body_too_large = true;
             return 0;
         }
@@ -390,8 +403,12 @@ struct Upload {
     Reply* reply;
 };
 
+// Set once per handle; a request without a multipart body has nothing to read.
 std::size_t on_upload_read(char* into, std::size_t size, std::size_t count, void* user) {
     auto& upload = *static_cast<Upload*>(user);
+    if (upload.body == nullptr) {
+        return 0;
+    }
     try {
         return upload.body->read(into, size * count);
     } catch (...) {
@@ -424,40 +441,70 @@ void set_option(CURL* handle, CURLoption option, Value value) {
     }
 }
 
-void apply_limits(CURL* handle, const Limits& limits) {
-    if (const auto* whole = std::get_if<WholeRequest>(&limits)) {
-        set_option(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(whole->limit.count()));
-    } else if (const auto* split = std::get_if<ConnectAndStall>(&limits)) {
-        const auto stall_seconds = std::chrono::ceil<std::chrono::seconds>(split->stall).count();
-        set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(split->connect.count()));
-        set_option(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        set_option(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<long long>(stall_seconds, 1)));
-    }
+// What every request of a session has alike, set once when the handle is made.
+void apply_invariants(CURL* handle, char* error_text) {
+    set_option(handle, CURLOPT_ERRORBUFFER, error_text);
+    set_option(handle, CURLOPT_NOSIGNAL, 1L);
+    // Ids travel in path segments; "." or ".." must not be folded into another address.
+    set_option(handle, CURLOPT_PATH_AS_IS, 1L);
+    set_option(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    set_option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set_option(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    set_option(handle, CURLOPT_MAXREDIRS, max_redirects);
+    set_option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set_option(handle, CURLOPT_HEADERFUNCTION, on_header);
+    set_option(handle, CURLOPT_WRITEFUNCTION, on_body);
+    set_option(handle, CURLOPT_READFUNCTION, on_upload_read);
+    // Set, even empty, so libcurl never reads the proxy environment by its own rules.
+    set_option(handle, CURLOPT_PROXY, "");
+    set_option(handle, CURLOPT_NOPROXY, "");
 }
 
-// `upload`, when set, is read as the body instead of `body`.
-void apply_method(CURL* handle, Method method, const std::string* body, Upload* upload) {
+// All four are set on every request, so no request inherits the previous one's limits.
+void apply_limits(CURL* handle, const Limits& limits) {
+    long whole_ms = 0;         // 0: no limit
+    long connect_ms = 0;       // 0: libcurl's default
+    long lowest_speed = 0;     // 0: no stall check
+    long stall_seconds = 0;
+    if (const auto* whole = std::get_if<WholeRequest>(&limits)) {
+        whole_ms = static_cast<long>(whole->limit.count());
+    } else if (const auto* split = std::get_if<ConnectAndStall>(&limits)) {
+        connect_ms = static_cast<long>(split->connect.count());
+        lowest_speed = 1;
+        stall_seconds = static_cast<long>(
+            std::max<long long>(std::chrono::ceil<std::chrono::seconds>(split->stall).count(), 1));
+    }
+    set_option(handle, CURLOPT_TIMEOUT_MS, whole_ms);
+    set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    set_option(handle, CURLOPT_LOW_SPEED_LIMIT, lowest_speed);
+    set_option(handle, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+}
+
+// The body is given in memory or read through `upload`; every option of both is set on every
+// request, and the method last, since giving libcurl a body in memory makes the request a POST.
+void apply_method(CURL* handle, Method method, const std::string* body, Upload& upload) {
+    const char* in_memory = nullptr;
+    curl_off_t size = -1;  // -1: no body of a known size
+    if (upload.body != nullptr) {
+        size = static_cast<curl_off_t>(upload.body->size());
+    } else if (body != nullptr) {
+        in_memory = body->data();
+        size = static_cast<curl_off_t>(body->size());
+    } else if (method == Method::post) {
+        in_memory = "";
+        size = 0;
+    }
+    set_option(handle, CURLOPT_POSTFIELDS, in_memory);
+    set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, size);
+    set_option(handle, CURLOPT_READDATA, &upload);
+    set_option(handle, CURLOPT_CUSTOMREQUEST, method == Method::delete_ ? "DELETE" : nullptr);
     switch (method) {
         case Method::get: set_option(handle, CURLOPT_HTTPGET, 1L); break;
         case Method::head: set_option(handle, CURLOPT_NOBODY, 1L); break;
-        case Method::delete_: set_option(handle, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
-        case Method::post:
-            set_option(handle, CURLOPT_POST, 1L);
-            if (upload != nullptr) {
-                set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(upload->body->size()));
-                set_option(handle, CURLOPT_READFUNCTION, on_upload_read);
-                set_option(handle, CURLOPT_READDATA, upload);
-                return;
-            }
-            if (body == nullptr) {
-                set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-                set_option(handle, CURLOPT_POSTFIELDS, "");
-            }
+        case Method::delete_:
+            if (in_memory == nullptr) set_option(handle, CURLOPT_HTTPGET, 1L);
             break;
-    }
-    if (body != nullptr) {
-        set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-        set_option(handle, CURLOPT_POSTFIELDS, body->data());
+        case Method::post: set_option(handle, CURLOPT_POST, 1L); break;
     }
 }
 
@@ -466,14 +513,6 @@ std::string with_loopback_hosts(const std::string& no_proxy) {
     constexpr std::string_view loopback = "localhost,127.0.0.0/8,::1";
     if (no_proxy == "*") return no_proxy;
     return no_proxy.empty() ? std::string(loopback) : fmt::format("{},{}", no_proxy, loopback);
-}
-
-void apply_proxy(CURL* handle, const std::string& address, Reach reach) {
-    ProxySettings settings = proxy_settings_for(scheme_of(address), environment_variable);
-    if (reach == Reach::secure_only) settings.no_proxy = with_loopback_hosts(settings.no_proxy);
-    // Always set, so libcurl never reads the environment by its own rules.
-    set_option(handle, CURLOPT_PROXY, settings.proxy.c_str());
-    set_option(handle, CURLOPT_NOPROXY, settings.no_proxy.c_str());
 }
 
 std::optional<std::string> first_set(const EnvLookup& env, std::initializer_list<std::string> names) {
@@ -526,9 +565,39 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
     return std::nullopt;
 }
 
+// One easy handle for the session's life: what every request has alike is set on it once, and
+// each request sets or clears all the rest.
 struct Session::Handle {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::array<char, CURL_ERROR_SIZE> error_text{};
+    // Nearly every request sends the same headers and proxy, so each is handed to libcurl
+    // again only when it differs from the last request's.
+    std::vector<Header> headers;
+    HeaderList header_lines;
+    ProxySettings proxy;
+
+    void use_headers(const std::vector<Header>& wanted) {
+        const auto same = [](const Header& a, const Header& b) { return a.name == b.name && a.value == b.value; };
+        if (header_lines && std::equal(wanted.begin(), wanted.end(), headers.begin(), headers.end(), same)) return;
+        HeaderList lines = header_list(wanted);
+        set_option(easy.get(), CURLOPT_HTTPHEADER, lines.get());
+        header_lines = std::move(lines);
+        headers = wanted;
+    }
+
+    // Read from the environment for every request, as the variables may change between them.
+    void use_proxy(const std::string& scheme, Reach reach) {
+        ProxySettings wanted = proxy_settings_for(scheme, environment_variable);
+        if (reach == Reach::secure_only) wanted.no_proxy = with_loopback_hosts(wanted.no_proxy);
+        if (wanted.proxy != proxy.proxy) {
+            set_option(easy.get(), CURLOPT_PROXY, wanted.proxy.c_str());
+            proxy.proxy = std::move(wanted.proxy);
+        }
+        if (wanted.no_proxy != proxy.no_proxy) {
+            set_option(easy.get(), CURLOPT_NOPROXY, wanted.no_proxy.c_str());
+            proxy.no_proxy = std::move(wanted.no_proxy);
+        }
+    }
 };
 
 Session::Session() : handle_(std::make_unique<Handle>()) {
@@ -537,6 +606,7 @@ Session::Session() : handle_(std::make_unique<Handle>()) {
     if (!handle_->easy) {
         throw Error("the HTTP client cannot be initialised");
     }
+    apply_invariants(handle_->easy.get(), handle_->error_text.data());
 }
 
 Session::~Session() = default;
@@ -544,23 +614,23 @@ Session::Session(Session&&) noexcept = default;
 Session& Session::operator=(Session&&) noexcept = default;
 
 Response Session::send(const Request& request) {
+    const std::string scheme = scheme_of(request.url);
     // libcurl would guess "http://" for an address without a scheme and send the token in clear.
-    if (scheme_of(request.url).empty()) {
+    if (scheme.empty()) {
         throw TransportError("the address has no scheme (http:// or https://)");
     }
     CURL* easy = handle_->easy.get();
-    // A reset forgets the previous request's options but keeps the open connections.
-    curl_easy_reset(easy);
     handle_->error_text.fill('\0');
 
     std::optional<MultipartBody> multipart;
-    std::vector<Header> headers = request.headers;
-    const std::string* body = request.body ? &*request.body : nullptr;
-    if (!request.form.empty()) {
+    if (request.form.empty()) {
+        handle_->use_headers(request.headers);
+    } else {
         multipart.emplace(request.form);
+        std::vector<Header> headers = request.headers;
         headers.push_back({"Content-Type", multipart->content_type()});
+        handle_->use_headers(headers);
     }
-    const HeaderList header_lines = header_list(headers);
 
     Reply reply;
     reply.handle = easy;
@@ -569,8 +639,6 @@ Response Session::send(const Request& request) {
     reply.sink = request.sink;
     reply.start = request.url;
     Upload upload{multipart ? &*multipart : nullptr, &reply};
-    set_option(easy, CURLOPT_ERRORBUFFER, handle_->error_text.data());
-    set_option(easy, CURLOPT_NOSIGNAL, 1L);
     // libcurl's own conversion of an international host name fails outside a UTF-8 locale.
     std::string address;
     try {
@@ -579,38 +647,25 @@ Response Session::send(const Request& request) {
         throw TransportError(error.message());
     }
     set_option(easy, CURLOPT_URL, address.c_str());
-    // Ids travel in path segments; "." or ".." must not be folded into another address.
-    set_option(easy, CURLOPT_PATH_AS_IS, 1L);
-    set_option(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    set_option(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set_option(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    set_option(easy, CURLOPT_MAXREDIRS, max_redirects);
-    set_option(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    set_option(easy, CURLOPT_HTTPHEADER, header_lines.get());
-    set_option(easy, CURLOPT_HEADERFUNCTION, on_header);
     set_option(easy, CURLOPT_HEADERDATA, &reply);
-    set_option(easy, CURLOPT_WRITEFUNCTION, on_body);
     set_option(easy, CURLOPT_WRITEDATA, &reply);
-    if (request.sink != nullptr) {
-        // Larger pieces for streamed files: fewer calls into the sink and fewer writes to disk.
-        set_option(easy, CURLOPT_BUFFERSIZE, streamed_buffer_size);
-    }
-    if (request.bearer_token != nullptr) {
-        // libcurl's own bearer auth is never carried to another host, port or scheme on redirect.
-        set_option(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BEARER));
-        // The view is of the secret's own NUL-terminated buffer, so no unwiped copy is made here.
-        set_option(easy, CURLOPT_XOAUTH2_BEARER, request.bearer_token->expose().data());
-    }
-    if (request.reach == Reach::secure_only) {
-        set_option(easy, CURLOPT_PREREQFUNCTION, on_connected);
-        set_option(easy, CURLOPT_PREREQDATA, &reply);
-    }
-    apply_method(easy, request.method, body, multipart ? &upload : nullptr);
+    // Larger pieces for streamed files: fewer calls into the sink and fewer writes to disk.
+    set_option(easy, CURLOPT_BUFFERSIZE, request.sink != nullptr ? streamed_buffer_size : long{CURL_MAX_WRITE_SIZE});
+    // Set or cleared on every request: only a request that asks for the token carries it, and
+    // libcurl's own bearer auth is never carried to another host, port or scheme on redirect.
+    // The view is of the secret's own NUL-terminated buffer, so no unwiped copy is made here.
+    const bool bearer = request.bearer_token != nullptr;
+    set_option(easy, CURLOPT_HTTPAUTH, static_cast<long>(bearer ? CURLAUTH_BEARER : CURLAUTH_BASIC));
+    set_option(easy, CURLOPT_XOAUTH2_BEARER, bearer ? request.bearer_token->expose().data() : nullptr);
+    const bool secure_only = request.reach == Reach::secure_only;
+    set_option(easy, CURLOPT_PREREQFUNCTION, secure_only ? on_connected : nullptr);
+    set_option(easy, CURLOPT_PREREQDATA, secure_only ? &reply : nullptr);
+    apply_method(easy, request.method, request.body ? &*request.body : nullptr, upload);
     apply_limits(easy, request.limits);
-    apply_proxy(easy, request.url, request.reach);
+    handle_->use_proxy(scheme, request.reach);
 
     const CURLcode result = curl_easy_perform(easy);
-    if (request.bearer_token != nullptr) {
+    if (bearer) {
         curl_easy_setopt(easy, CURLOPT_XOAUTH2_BEARER, nullptr);
     }
 

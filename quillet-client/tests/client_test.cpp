@@ -299,6 +299,34 @@ TEST_F(ClientTest, ManyRequestsShareOneConnection) {
     EXPECT_EQ(tracker.connections(), 1U);
 }
 
+// One session carries every request, so the token is set or cleared for each: a download from
+// another origin between two requests to the tracker never gets it, nor loses it for the next.
+TEST_F(ClientTest, TheTokenIsSetOrClearedForEachRequestOfOneSession) {
+    FakeTracker elsewhere;
+    elsewhere.answer("GET", "/f", Reply::text(200, "x"));
+    tracker.answer("GET", "/api/x", Reply::json("{}"));
+    Client tracker_client = client();
+    const http::BodySink ignore = [](std::string_view) {};
+
+    for (int round = 0; round < 2; ++round) {
+        static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/x"));
+        static_cast<void>(tracker_client.download(elsewhere.url() + "/f", ignore));
+    }
+    static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/x"));
+
+    ASSERT_EQ(tracker.requests().size(), 3U);
+    for (const auto& request : tracker.requests()) {
+        EXPECT_EQ(request.header("Authorization"), "Bearer " + std::string(token));
+        EXPECT_EQ(request.header("Accept"), "application/json");
+    }
+    ASSERT_EQ(elsewhere.requests().size(), 2U);
+    for (const auto& request : elsewhere.requests()) {
+        EXPECT_EQ(request.header("Authorization"), std::nullopt);
+        EXPECT_EQ(request.header("Accept"), "*/*");
+    }
+    EXPECT_EQ(tracker.connections(), 1U);
+}
+
 TEST_F(ClientTest, TheTokenStaysWithTheOriginOnRedirects) {
     FakeTracker elsewhere;
     elsewhere.answer("GET", "/api/x", Reply::json("{}"));

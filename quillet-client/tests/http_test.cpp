@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "fake_tracker.hpp"
 #include "quillet_client/environment.hpp"
@@ -243,6 +246,93 @@ TEST(Session, TheFinalAddressNamesWhereARedirectLed) {
     EXPECT_EQ(session.send(request).final_url, second.url() + "/b?x=1");
     request.url = second.url() + "/b";
     EXPECT_EQ(session.send(request).final_url, second.url() + "/b");
+}
+
+// Content given from memory in one piece.
+class StringSource : public BodySource {
+public:
+    explicit StringSource(std::string text) : text_(std::move(text)) {}
+    [[nodiscard]] std::uint64_t size() const override { return text_.size(); }
+    [[nodiscard]] std::size_t read(char* into, std::size_t capacity) override {
+        const std::size_t given = text_.copy(into, capacity, offset_);
+        offset_ += given;
+        return given;
+    }
+
+private:
+    std::string text_;
+    std::size_t offset_ = 0;
+};
+
+// One handle serves every request of a session: each sets or clears all of its own options, so
+// nothing of one request's method, body, headers or sink is left for the next.
+TEST(Session, NothingOfOneRequestIsLeftForTheNext) {
+    qlt::testing::FakeTracker target;
+    target.set_default(qlt::testing::Reply::text(200, "reply"));
+    Session session;
+    const auto to = [&](Method method, std::string path) {
+        Request request;
+        request.method = method;
+        request.url = target.url() + path;
+        return request;
+    };
+    Request post = to(Method::post, "/post");
+    post.body = R"({"a":1})";
+    post.headers = {{"Content-Type", "application/json"}};
+    Request upload = to(Method::post, "/upload");
+    upload.form.push_back({"file", "a.txt", std::make_shared<StringSource>("file bytes")});
+    std::string streamed;
+    const BodySink keep = [&](std::string_view chunk) { streamed += chunk; };
+    Request download = to(Method::get, "/download");
+    download.sink = &keep;
+    const Request get = to(Method::get, "/get");
+
+    const std::vector<Request> sequence = {post,     get, upload, get, download, get, to(Method::delete_, "/delete"),
+                                           get, to(Method::head, "/head"), get, to(Method::post, "/empty"), get};
+    std::vector<std::string> bodies;
+    for (const Request& request : sequence) {
+        bodies.push_back(session.send(request).body);
+    }
+
+    const auto sent = target.requests();
+    ASSERT_EQ(sent.size(), 12U);
+    const char* const methods[] = {"POST", "GET", "POST", "GET", "GET", "GET",
+                                   "DELETE", "GET", "HEAD", "GET", "POST", "GET"};
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(sent[i].target);
+        EXPECT_EQ(sent[i].method, methods[i]);
+        if (sent[i].target == "/get") {
+            EXPECT_EQ(sent[i].body, "");
+            EXPECT_EQ(sent[i].header("Content-Type"), std::nullopt);
+            EXPECT_EQ(bodies[i], "reply");
+        }
+    }
+    EXPECT_EQ(sent[0].body, R"({"a":1})");
+    ASSERT_EQ(sent[2].parts.size(), 1U);
+    EXPECT_EQ(sent[2].parts[0].content, "file bytes");
+    EXPECT_EQ(streamed, "reply");
+    EXPECT_EQ(bodies[4], "");
+    EXPECT_EQ(sent[10].body, "");
+    EXPECT_EQ(sent[10].header("Content-Length"), "0");
+}
+
+// A whole-request limit ends with its request: a file after it may take longer, and a JSON
+// request after the file is bounded again.
+TEST(Session, EachRequestHasItsOwnLimits) {
+    qlt::testing::FakeTracker target;
+    qlt::testing::Reply slow = qlt::testing::Reply::text(200, "late");
+    slow.delay = std::chrono::milliseconds(400);
+    target.set_default(slow);
+    Session session;
+    Request json;
+    json.url = target.url() + "/json";
+    json.limits = WholeRequest{std::chrono::milliseconds(100)};
+    Request file = json;
+    file.limits = ConnectAndStall{std::chrono::seconds(10), std::chrono::seconds(10)};
+
+    EXPECT_THROW(static_cast<void>(session.send(json)), TransportError);
+    EXPECT_EQ(session.send(file).body, "late");
+    EXPECT_THROW(static_cast<void>(session.send(json)), TransportError);
 }
 
 TEST(StatusText, NamesTheStandardPhrase) {
