@@ -5,6 +5,7 @@
 #include "quillet_client/error.hpp"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
@@ -112,11 +113,11 @@ std::vector<std::string> extract_assignee_names(const ordered_json& value) {
 }
 
 std::string custom_field_value_presentation(const models::CustomField& field) {
-    const auto names = extract_assignee_names(field.value);
+    const auto names = extract_assignee_names(field.value.json());
     if (!names.empty()) {
         return fmt::format("{}", fmt::join(names, ", "));
     }
-    return presentation(field.value);
+    return presentation(field.value.json());
 }
 
 std::string custom_field_presentation(const std::vector<models::CustomField>& fields,

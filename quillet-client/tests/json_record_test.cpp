@@ -143,7 +143,7 @@ TEST(JsonRecordRead, NullRulesPerField) {
               "invalid type: null, expected a sequence at line 1 column 36");
     // A raw value keeps null.
     const auto fields = decode_json<std::vector<models::CustomField>>(R"([{"name":"X","value":null}])");
-    EXPECT_TRUE(fields.at(0).value.is_null());
+    EXPECT_TRUE(fields.at(0).value.json().is_null());
 }
 
 TEST(JsonRecordRead, ArrayFormFillsFieldsInOrder) {
@@ -176,11 +176,11 @@ TEST(JsonRecordRead, ListFailsOnItsFirstBadElement) {
 TEST(JsonRecordRead, RawValuesKeepTheirMemberOrder) {
     const auto fields = decode_json<std::vector<models::CustomField>>(
         R"([{"name":"Assignee","value":{"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"}}])");
-    EXPECT_EQ(fields.at(0).value.dump(), R"({"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"})");
+    EXPECT_EQ(fields.at(0).value.json().dump(), R"({"zeta":1,"alpha":[true,1.5,"x"],"$type":"User"})");
     // Inside a raw value a repeated key is not a field: the last value wins, in first place.
     const auto repeated =
         decode_json<std::vector<models::CustomField>>(R"([{"name":"X","value":{"a":1,"b":2,"a":3}}])");
-    EXPECT_EQ(repeated.at(0).value.dump(), R"({"a":3,"b":2})");
+    EXPECT_EQ(repeated.at(0).value.json().dump(), R"({"a":3,"b":2})");
 }
 
 TEST(JsonRecordRead, InvalidUtf8IsPositioned) {
@@ -193,7 +193,7 @@ TEST(JsonRecordRead, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
     // Well within the limit: read whole, kept or skipped.
     const auto kept = decode_json<std::vector<models::CustomField>>(
         R"([{"name":"X","value":)" + nested(100) + "}]");
-    EXPECT_EQ(kept.at(0).value.dump(), nested(100));
+    EXPECT_EQ(kept.at(0).value.json().dump(), nested(100));
     EXPECT_EQ(decode_json<Issue>(R"({"idReadable":"A-1","junk":)" + nested(100) + "}").idReadable, "A-1");
 
     const std::string deep = nested(100'000);

@@ -5,7 +5,7 @@
 
 #include "quillet_client/models/issue.hpp"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>

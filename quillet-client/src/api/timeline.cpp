@@ -91,7 +91,7 @@ std::optional<std::int64_t> member_int64(const Json& value, const char* key) {
 const Json* first_field(const RawTimelineIssue& issue, std::string_view name) {
     for (const auto& field : issue.customFields) {
         if (field.name == name) {
-            return &field.value;
+            return &field.value.json();
         }
     }
     return nullptr;

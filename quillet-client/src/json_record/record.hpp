@@ -20,7 +20,7 @@
 //
 // Reading rules: required (missing is an error), defaulted (missing keeps the default),
 // null_as_empty (missing or null keep the default), optional (std::optional member; missing
-// or null give absent), raw (nlohmann::ordered_json member; missing gives null). A null
+// or null give absent), raw (JsonValue member; missing gives null). A null
 // anywhere else is a type error. Writing: every field in declared order, except those marked
 // skipped_when_absent (an absent optional) or skipped_when_empty (an empty text or list).
 
@@ -28,6 +28,7 @@
 #include "json_record/scalars.hpp"
 
 #include "quillet_client/json_record.hpp"
+#include "quillet_client/json_value.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -90,14 +91,14 @@ template <class Record, class Member>
 template <class Record, class Member>
 [[nodiscard]] constexpr Field<Record, Member> defaulted(std::string_view name,
                                                         Member Record::*member) {
-    static_assert(!is_optional_v<Member> && !std::is_same_v<Member, nlohmann::ordered_json>);
+    static_assert(!is_optional_v<Member> && !std::is_same_v<Member, JsonValue>);
     return {name, member, Read::defaulted};
 }
 
 template <class Record, class Member>
 [[nodiscard]] constexpr Field<Record, Member> null_as_empty(std::string_view name,
                                                             Member Record::*member) {
-    static_assert(!is_optional_v<Member> && !std::is_same_v<Member, nlohmann::ordered_json>);
+    static_assert(!is_optional_v<Member> && !std::is_same_v<Member, JsonValue>);
     return {name, member, Read::null_as_empty};
 }
 
@@ -109,8 +110,8 @@ template <class Record, class Member>
 }
 
 template <class Record>
-[[nodiscard]] constexpr Field<Record, nlohmann::ordered_json> raw(
-    std::string_view name, nlohmann::ordered_json Record::*member) {
+[[nodiscard]] constexpr Field<Record, JsonValue> raw(std::string_view name,
+                                                    JsonValue Record::*member) {
     return {name, member, Read::raw};
 }
 

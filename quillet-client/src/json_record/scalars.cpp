@@ -174,9 +174,12 @@ void read_into(JsonInput& input, nlohmann::ordered_json& out) {
     }
 }
 
+void read_into(JsonInput& input, JsonValue& out) { read_into(input, out.json()); }
+
 nlohmann::ordered_json write_json(const std::string& value) { return value; }
 nlohmann::ordered_json write_json(std::int64_t value) { return value; }
 nlohmann::ordered_json write_json(bool value) { return value; }
 nlohmann::ordered_json write_json(const nlohmann::ordered_json& value) { return value; }
+nlohmann::ordered_json write_json(const JsonValue& value) { return value.json(); }
 
 }  // namespace quillet_client::json_record

@@ -4,6 +4,8 @@
 
 #include "json_record/input.hpp"
 
+#include "quillet_client/json_value.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -26,10 +28,12 @@ void read_into(JsonInput& input, std::int64_t& out);
 void read_into(JsonInput& input, bool& out);
 // Any JSON value, kept unchanged; for a key that repeats inside it, the last value wins.
 void read_into(JsonInput& input, nlohmann::ordered_json& out);
+void read_into(JsonInput& input, JsonValue& out);
 
 [[nodiscard]] nlohmann::ordered_json write_json(const std::string& value);
 [[nodiscard]] nlohmann::ordered_json write_json(std::int64_t value);
 [[nodiscard]] nlohmann::ordered_json write_json(bool value);
 [[nodiscard]] nlohmann::ordered_json write_json(const nlohmann::ordered_json& value);
+[[nodiscard]] nlohmann::ordered_json write_json(const JsonValue& value);
 
 }  // namespace quillet_client::json_record

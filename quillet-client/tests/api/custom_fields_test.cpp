@@ -2,6 +2,7 @@
 #include <string>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "api_fixture.hpp"
 #include "quillet_client/api/custom_fields.hpp"
@@ -220,8 +221,8 @@ TEST_F(IssueCustomFields, OneGetWithTheProjectionAndTheEncodedId) {
                     Reply::json(R"({"$type":"Issue","customFields":[{"name":"P","value":{"name":"Low"}},{"name":"P","value":null}]})"));
     const auto fields = api::list_issue_custom_fields(client_, "AB 1/2");
     ASSERT_EQ(fields.size(), 2U);
-    EXPECT_EQ(fields[0].value.dump(), R"({"name":"Low"})");
-    EXPECT_TRUE(fields[1].value.is_null());
+    EXPECT_EQ(fields[0].value.json().dump(), R"({"name":"Low"})");
+    EXPECT_TRUE(fields[1].value.json().is_null());
     EXPECT_THAT(targets(), ElementsAre("GET /api/issues/AB%201%2F2?fields=customFields(name,value($type,name,"
                                        "presentation,fullName,login,minutes,text))"));
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "api_fixture.hpp"
 #include "quillet_client/api/timeline.hpp"

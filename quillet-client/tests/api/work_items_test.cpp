@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 #include "api_fixture.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"

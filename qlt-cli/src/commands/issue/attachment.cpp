@@ -1,6 +1,7 @@
 #include "commands/issue/attachment.hpp"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string_view>

@@ -42,9 +42,10 @@ void run(const quillet_config::Config& config, const cli::IssueGetFieldArgs& arg
     }
     nlohmann::ordered_json described = nlohmann::ordered_json::object();
     described["field"] = field->name;
-    described["value"] = field->value.is_null() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
-    described["type"] = value_type(field->value);
-    described["raw"] = field->value;
+    const auto& raw = field->value.json();
+    described["value"] = raw.is_null() ? nlohmann::ordered_json() : nlohmann::ordered_json(text);
+    described["type"] = value_type(raw);
+    described["raw"] = raw;
     presentation::print_json(context.io, described);
 }
 

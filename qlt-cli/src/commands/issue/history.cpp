@@ -78,8 +78,8 @@ void render(std::string_view issue_id, const std::vector<quillet_client::models:
     for (const auto& activity : activities) {
         out << fmt::format("  {} {:<25} {:<22} {:<14} {} -> {}\n", output::format_millis(activity.timestamp),
                            sanitize(output::author_name(activity.author)), sanitize(activity.category.id),
-                           sanitize(field_name(activity)), sanitize(summarize(activity.removed)),
-                           sanitize(summarize(activity.added)));
+                           sanitize(field_name(activity)), sanitize(summarize(activity.removed.json())),
+                           sanitize(summarize(activity.added.json())));
     }
 }
 

@@ -1,4 +1,7 @@
 #include "commands/user/user.hpp"
+
+#include <nlohmann/json.hpp>
+
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/client.hpp"

@@ -1,4 +1,5 @@
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "commands/user/user.hpp"
 #include "qlt/presentation.hpp"

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "quillet_client/json_record.hpp"
+#include "quillet_client/json_value.hpp"
 #include "quillet_client/models/issue.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +48,7 @@ struct Article {
     std::optional<ArticleRef> parentArticle;
     std::optional<ArticleProjectRef> project;
     std::vector<ArticleTag> tags;
-    std::optional<nlohmann::ordered_json> visibility;  // held unchanged, never interpreted
+    std::optional<JsonValue> visibility;  // held unchanged, never interpreted
     std::optional<Author> reporter;
 
     bool operator==(const Article&) const = default;

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "quillet_client/json_record.hpp"
+#include "quillet_client/json_value.hpp"
 #include "quillet_client/models/agile.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +14,7 @@ namespace quillet_client::models {
 // One custom field of an issue; `value` is exactly what the tracker sent.
 struct CustomField {
     std::string name;
-    nlohmann::ordered_json value;
+    JsonValue value;
 
     bool operator==(const CustomField&) const = default;
 };

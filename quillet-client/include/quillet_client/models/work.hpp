@@ -1,9 +1,8 @@
 #pragma once
 
 #include "quillet_client/json_record.hpp"
+#include "quillet_client/json_value.hpp"
 #include "quillet_client/models/issue.hpp"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -68,8 +67,8 @@ struct Activity {
     Author author;
     ActivityCategory category;
     std::optional<ActivityField> field;
-    nlohmann::ordered_json added;
-    nlohmann::ordered_json removed;
+    JsonValue added;
+    JsonValue removed;
 
     bool operator==(const Activity&) const = default;
 };
