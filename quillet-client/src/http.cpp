@@ -25,13 +25,12 @@ void ensure_curl_initialised() {
     }
 }
 
+// Runs on every header line, so a plain loop rather than a search for any of a set.
 std::string_view trim_white(std::string_view text) {
-    constexpr std::string_view white = " \t\r\n";
-    const auto first = text.find_first_not_of(white);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(white) - first + 1);
+    const auto is_white = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && is_white(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_white(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 }  // namespace
@@ -46,6 +45,7 @@ namespace {
 constexpr long max_redirects = 10;
 constexpr long streamed_buffer_size = 512L * 1024;
 constexpr std::uint64_t body_room_cap = 1024 * 1024;
+constexpr std::size_t expected_header_count = 8;  // room made at once for a reply's headers
 
 // The standard reason phrases of HTTP status codes.
 constexpr std::array<std::pair<std::uint16_t, std::string_view>, 61> reason_phrases = {{
@@ -224,6 +224,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     const std::string_view line(data, length);
     if (line.starts_with("HTTP/")) {
         reply.headers.clear();
+        reply.headers.reserve(expected_header_count);
         reply.final_headers_complete = false;
         return length;
     }
