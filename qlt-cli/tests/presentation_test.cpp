@@ -215,6 +215,7 @@ TEST(Table, ControlAndBidiCharactersInACellNeitherBreakTheBordersNorReachTheTerm
     table.add_row({"crlf", "first\r\nsecond\r"});
     table.add_row({"esc", "\x1b[2Jx\x7f\u0085"});
     table.add_row({"bidi", "\u202Eab"});
+    table.add_row({"both", "a\tb\x1b"});
     EXPECT_EQ(table.render(),
               "+------+------------------------+\n"
               "| KEY  | VALUE                  |\n"
@@ -227,6 +228,8 @@ TEST(Table, ControlAndBidiCharactersInACellNeitherBreakTheBordersNorReachTheTerm
               "| esc  | \\u{1b}[2Jx\\u{7f}\\u{85} |\n"
               "|------+------------------------|\n"
               "| bidi | \\u{202e}ab             |\n"
+              "|------+------------------------|\n"
+              "| both | a b\\u{1b}              |\n"
               "+------+------------------------+");
 }
 

@@ -24,14 +24,24 @@ public:
     explicit Table(std::vector<std::string> header);
 
     void add_row(std::vector<std::string> cells);
+    // Room for `rows` more rows, when their number is known up front.
+    void reserve(std::size_t rows);
 
     // Without a width every column is as wide as its widest cell; with one, columns narrow
     // and cell text wraps so the table fits. No trailing newline.
     [[nodiscard]] std::string render(std::optional<std::size_t> width = std::nullopt) const;
 
+    // A cell's printable text with its widest line, measured once when the row is added.
+    struct Cell {
+        std::string text;
+        std::size_t width = 0;
+        bool multiline = false;
+    };
+    using Row = std::vector<Cell>;
+
 private:
-    std::vector<std::string> header_;
-    std::vector<std::vector<std::string>> rows_;
+    Row header_;
+    std::vector<Row> rows_;
 };
 
 // Two-space indentation, keys in insertion order, text outside ASCII written as UTF-8 but for

@@ -88,10 +88,10 @@ Json json_or_null(const Records& records) {
     }
 }
 
-Json flatten_issue(const Issue& issue, RawCustomFields raw_custom_fields) {
+Json flatten_issue(Issue issue, RawCustomFields raw_custom_fields) {
     Json row = Json::object();
-    row["idReadable"] = issue.idReadable;
-    row["summary"] = issue.summary;
+    row["idReadable"] = std::move(issue.idReadable);
+    row["summary"] = std::move(issue.summary);
     for (const auto& field : issue.customFields) {
         if (!is_reserved_key(field.name)) {
             row[field.name] = quillet_client::output::custom_field_value_presentation(field);
@@ -145,21 +145,26 @@ void apply_grouping(std::vector<Issue>& issues, cli::ListGroupBy group_by) {
 }
 
 void render_issues_table(Io& io, std::vector<Issue> issues) {
-    presentation::Table table({"#", "ID", "Type", "Status", "Estimation", "Spent Time", "Sprint", "Assignee", "Title"});
+    std::vector<std::string> header{"#", "ID", "Type", "Status", "Estimation", "Spent Time", "Sprint", "Assignee", "Title"};
+    const std::size_t columns = header.size();
+    presentation::Table table(std::move(header));
+    table.reserve(issues.size());
     std::size_t position = 0;
     for (auto& held : issues) {
-        const Issue issue = std::exchange(held, Issue{});
-        table.add_row({
-            std::to_string(++position),
-            issue.idReadable,
-            or_default(field_text(issue, type_field), "N/A"),
-            or_default(field_text(issue, state_field), "N/A"),
-            or_default(field_text(issue, estimation_field), "N/A"),
-            or_default(field_text(issue, spent_time_field), "N/A"),
-            sprint_names(issue),
-            or_default(field_text(issue, assignee_fields), "unassigned"),
-            issue.summary,
-        });
+        Issue issue = std::exchange(held, Issue{});
+        // Built by moves: a braced list would copy every cell once more.
+        std::vector<std::string> row;
+        row.reserve(columns);
+        row.push_back(std::to_string(++position));
+        row.push_back(std::move(issue.idReadable));
+        row.push_back(or_default(field_text(issue, type_field), "N/A"));
+        row.push_back(or_default(field_text(issue, state_field), "N/A"));
+        row.push_back(or_default(field_text(issue, estimation_field), "N/A"));
+        row.push_back(or_default(field_text(issue, spent_time_field), "N/A"));
+        row.push_back(sprint_names(issue));
+        row.push_back(or_default(field_text(issue, assignee_fields), "unassigned"));
+        row.push_back(std::move(issue.summary));
+        table.add_row(std::move(row));
     }
     presentation::print_table(io, table);
     io.out() << issues.size() << (issues.size() == 1 ? " issue" : " issues") << '\n';

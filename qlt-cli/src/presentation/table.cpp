@@ -11,7 +11,8 @@ namespace qlt::presentation {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Row = std::vector<std::string>;
+using Cell = Table::Cell;
+using Row = Table::Row;
 
 // The border preset, one character per part of the table, in this order.
 struct Border {
@@ -31,14 +32,6 @@ constexpr Border border = border_from("||--+==+|-+||++++++");
 // Padding on each side of a cell's text, and the characters a table adds beyond its cells.
 constexpr std::size_t padding = 1;
 std::size_t chrome_width(std::size_t columns) { return columns * (2 * padding + 1) + 1; }
-
-// Cells are tracker text: sanitised like every other output, and a tab, which has no width
-// of its own, becomes one space.
-std::string printable(std::string_view text) {
-    std::string out = quillet_client::text::sanitize(text, quillet_client::text::Lines::multi);
-    std::replace(out.begin(), out.end(), '\t', ' ');
-    return out;
-}
 
 // Calls `visit` with each line of `text`, without copying.
 template <class Visit>
@@ -154,19 +147,36 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
     return wrapped;
 }
 
-// A cell's widest line, and whether it has more than one.
-struct Measure {
-    std::size_t width = 0;
-    bool multiline = false;
-};
+// Tabs become spaces while the text is printable ASCII; whether all of it is. Such text is what
+// sanitising keeps as it is, one column a byte.
+bool tabs_to_spaces_if_plain_ascii(std::string& text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t') {
+            c = ' ';
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
 
-Measure measure(std::string_view cell) {
-    Measure measured;
-    for_each_line(cell, [&](std::string_view line) {
-        measured.multiline = line.size() != cell.size();
-        measured.width = std::max(measured.width, utf8::width(line));
+// Cells are tracker text: sanitised like every other output, and a tab, which has no width
+// of its own, becomes one space. Most cells are plain ASCII, kept and measured in one pass.
+Cell make_cell(std::string text) {
+    Cell cell;
+    if (tabs_to_spaces_if_plain_ascii(text)) {
+        cell.width = text.size();
+        cell.text = std::move(text);
+        return cell;
+    }
+    cell.text = quillet_client::text::sanitize(text, quillet_client::text::Lines::multi);
+    std::replace(cell.text.begin(), cell.text.end(), '\t', ' ');
+    for_each_line(cell.text, [&](std::string_view line) {
+        cell.multiline = line.size() != cell.text.size();
+        cell.width = std::max(cell.width, utf8::width(line));
     });
-    return measured;
+    return cell;
 }
 
 // A word longer than this counts as this long when a column's narrowest width is chosen, so
@@ -181,7 +191,7 @@ std::size_t floor_width(const std::vector<Row>& rows, std::size_t column, std::s
         if (column >= row.size()) {
             continue;
         }
-        for_each_line(row[column], [&](std::string_view line) {
+        for_each_line(row[column].text, [&](std::string_view line) {
             for_each_piece(line, [&](Piece piece) { longest = std::max(longest, utf8::width(piece.text)); });
         });
     }
@@ -312,11 +322,14 @@ std::string rule(const std::vector<std::size_t>& widths, char left, char fill, c
 // lines wrapped to the column.
 class CellLayout {
 public:
-    CellLayout(std::string_view cell, Measure measured, std::size_t width)
-        : text_(cell), text_width_(measured.width) {
-        if (measured.multiline || measured.width > width) {
-            wrapped_ = wrap_cell(cell, width);
+    CellLayout(const Cell& cell, std::size_t width) : text_(cell.text), text_width_(cell.width) {
+        if (needs_wrapping(cell, width)) {
+            wrapped_ = wrap_cell(cell.text, width);
         }
+    }
+
+    [[nodiscard]] static bool needs_wrapping(const Cell& cell, std::size_t width) {
+        return cell.multiline || cell.width > width;
     }
 
     [[nodiscard]] std::size_t height() const { return wrapped_.empty() ? 1 : wrapped_.size(); }
@@ -338,63 +351,86 @@ private:
     Lines wrapped_;
 };
 
-// Appends the row's lines, each followed by a line break.
-void append_row(std::string& out, const Row& row, const Measure* measured, const std::vector<std::size_t>& widths) {
+const Cell no_cell;
+
+// Appends one line of a row: `line(i)` gives column i's text and its width.
+template <class Line>
+void append_line(std::string& out, const std::vector<std::size_t>& widths, Line&& line) {
+    out += border.left;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0) {
+            out += border.vertical;
+        }
+        const auto [text, text_width] = line(i);
+        out.append(padding, ' ');
+        out += text;
+        out.append(widths[i] - std::min(widths[i], text_width) + padding, ' ');
+    }
+    out += border.right;
+    out += '\n';
+}
+
+// Appends the row's lines, each followed by a line break. A row whose cells all fit on one
+// line, the usual one, is written straight from its cells.
+void append_row(std::string& out, const Row& row, const std::vector<std::size_t>& widths) {
+    const auto cell = [&](std::size_t i) -> const Cell& { return i < row.size() ? row[i] : no_cell; };
+    bool fits = true;
+    for (std::size_t i = 0; i < row.size() && fits; ++i) {
+        fits = !CellLayout::needs_wrapping(row[i], widths[i]);
+    }
+    if (fits) {
+        append_line(out, widths, [&](std::size_t i) {
+            return std::pair<std::string_view, std::size_t>{cell(i).text, cell(i).width};
+        });
+        return;
+    }
     std::vector<CellLayout> cells;
     cells.reserve(widths.size());
     std::size_t height = 1;
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        cells.emplace_back(i < row.size() ? std::string_view(row[i]) : std::string_view(), measured[i], widths[i]);
+        cells.emplace_back(cell(i), widths[i]);
         height = std::max(height, cells.back().height());
     }
     for (std::size_t line_index = 0; line_index < height; ++line_index) {
-        out += border.left;
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            if (i > 0) {
-                out += border.vertical;
-            }
-            const auto [text, text_width] = cells[i].line(line_index);
-            out.append(padding, ' ');
-            out += text;
-            out.append(widths[i] - std::min(widths[i], text_width) + padding, ' ');
-        }
-        out += border.right;
-        out += '\n';
+        append_line(out, widths, [&](std::size_t i) { return cells[i].line(line_index); });
     }
 }
 
 }  // namespace
 
-Table::Table(std::vector<std::string> header) : header_(std::move(header)) {
-    for (std::string& cell : header_) {
-        cell = printable(cell);
+namespace {
+
+Row make_row(std::vector<std::string> texts) {
+    Row row;
+    row.reserve(texts.size());
+    for (std::string& text : texts) {
+        row.push_back(make_cell(std::move(text)));
     }
+    return row;
 }
 
-void Table::add_row(std::vector<std::string> cells) {
-    for (std::string& cell : cells) {
-        cell = printable(cell);
-    }
-    rows_.push_back(std::move(cells));
-}
+}  // namespace
+
+Table::Table(std::vector<std::string> header) : header_(make_row(std::move(header))) {}
+
+void Table::add_row(std::vector<std::string> cells) { rows_.push_back(make_row(std::move(cells))); }
+
+void Table::reserve(std::size_t rows) { rows_.reserve(rows_.size() + rows); }
 
 std::string Table::render(std::optional<std::size_t> width) const {
     std::size_t columns = header_.size();
     for (const Row& row : rows_) {
         columns = std::max(columns, row.size());
     }
-    // Every cell is measured once; row r's cells start at (r + 1) * columns, the header's at 0.
-    std::vector<Measure> measured((rows_.size() + 1) * columns);
     std::vector<std::size_t> widths(columns, 0);
-    const auto widen = [&](const Row& row, Measure* cells) {
+    const auto widen = [&](const Row& row) {
         for (std::size_t i = 0; i < row.size(); ++i) {
-            cells[i] = measure(row[i]);
-            widths[i] = std::max(widths[i], cells[i].width);
+            widths[i] = std::max(widths[i], row[i].width);
         }
     };
-    widen(header_, measured.data());
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        widen(rows_[r], measured.data() + (r + 1) * columns);
+    widen(header_);
+    for (const Row& row : rows_) {
+        widen(row);
     }
     const std::size_t chrome = chrome_width(columns);
     if (width && std::accumulate(widths.begin(), widths.end(), chrome) > *width) {
@@ -410,7 +446,7 @@ std::string Table::render(std::optional<std::size_t> width) const {
     rendered.reserve((between_rows.size() + 1) * (2 * rows_.size() + 4));
     rendered += rule(widths, border.top_left, border.top, border.top_cross, border.top_right);
     rendered += '\n';
-    append_row(rendered, header_, measured.data(), widths);
+    append_row(rendered, header_, widths);
     rendered += rule(widths, border.header_left, border.header_line, border.header_cross, border.header_right);
     rendered += '\n';
     for (std::size_t r = 0; r < rows_.size(); ++r) {
@@ -418,7 +454,7 @@ std::string Table::render(std::optional<std::size_t> width) const {
             rendered += between_rows;
             rendered += '\n';
         }
-        append_row(rendered, rows_[r], measured.data() + (r + 1) * columns, widths);
+        append_row(rendered, rows_[r], widths);
     }
     rendered += rule(widths, border.bottom_left, border.bottom, border.bottom_cross, border.bottom_right);
     return rendered;
