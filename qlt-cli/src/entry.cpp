@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "commands/dispatch.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/parse.hpp"
 #include "qlt/error_report.hpp"
 #include "qlt/ignored_signals.hpp"
 #include "qlt/io.hpp"

@@ -1,18 +1,16 @@
-#include "qlt/cli/board.hpp"
+#include "cli/board.hpp"
+
+#include "qlt/cli/command_line.hpp"
 
 namespace qlt::cli {
 
 Command board_command() {
-    return Command("board", "Manage agile boards")
+    return Command(Commands::Board::name, "Manage agile boards")
         .with_subcommands({
-            Command("list", "List agile boards").with_args({Arg::flag("json", "Emit JSON instead of a table")}),
+            Command(BoardCommands::List::name, "List agile boards").with_args({Arg::flag("json", "Emit JSON instead of a table")}),
         });
 }
 
-BoardCommands read_board(const Matches& matches) {
-    const auto [name, sub] = matches.required_subcommand();
-    if (name == "list") return {BoardCommands::List{{sub->flag("json")}}};
-    Matches::unknown_subcommand(name);
-}
+BoardListArgs read(const Matches& m, Into<BoardListArgs>) { return {m.flag("json")}; }
 
 }  // namespace qlt::cli

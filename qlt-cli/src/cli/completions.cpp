@@ -1,7 +1,9 @@
-#include "qlt/cli/completions.hpp"
+#include "cli/completions.hpp"
 
 #include <array>
 #include <stdexcept>
+
+#include "qlt/cli/command_line.hpp"
 
 namespace qlt::cli {
 
@@ -25,13 +27,13 @@ const char* shell_name(Shell shell) {
 Command completions_command() {
     std::vector<PossibleValue> names;
     for (const Shell shell : shells) names.push_back({shell_name(shell), {}});
-    return Command("completions", "Print shell completions for the given shell")
+    return Command(Commands::Completions::name, "Print shell completions for the given shell")
         .with_args({
             Arg::positional_arg("shell", "Shell to generate completions for").choices(std::move(names)).as_required(),
         });
 }
 
-CompletionsArgs read_completions(const Matches& matches) {
+CompletionsArgs read(const Matches& matches, Into<CompletionsArgs>) {
     const std::string name = matches.text("shell");
     for (const Shell shell : shells) {
         if (name == shell_name(shell)) return {shell};

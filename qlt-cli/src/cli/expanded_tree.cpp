@@ -67,6 +67,4 @@ bool is_help_command(const Command& command) {
                         [](const Arg& arg) { return arg.id == help_flag_id; });
 }
 
-bool takes_value(const Arg& arg) { return arg.action == Action::set || arg.action == Action::append; }
-
 }  // namespace qlt::cli::expanded

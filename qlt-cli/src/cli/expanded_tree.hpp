@@ -16,7 +16,4 @@ inline constexpr const char* help_command_name = "help";
 // True for the `help` sub-command added by `expand` (it alone has no -h of its own).
 [[nodiscard]] bool is_help_command(const Command& command);
 
-// Whether the argument is given a value, as an option or a positional is; a flag or a count is not.
-[[nodiscard]] bool takes_value(const Arg& arg);
-
 }  // namespace qlt::cli::expanded

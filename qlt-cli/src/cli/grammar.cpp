@@ -145,7 +145,9 @@ Arg&& Arg::as_hidden() && {
     return std::move(*this);
 }
 
-Command::Command(std::string name, std::string about) : name(std::move(name)), about(std::move(about)) {}
+bool takes_value(const Arg& arg) { return arg.action == Action::set || arg.action == Action::append; }
+
+Command::Command(std::string_view name, std::string about) : name(name), about(std::move(about)) {}
 
 Command&& Command::with_args(std::vector<Arg> list) && {
     args.insert(args.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));

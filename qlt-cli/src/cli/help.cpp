@@ -28,7 +28,7 @@ std::string positional_form(const Arg& arg) {
 
 std::string option_usage(const Arg& arg) {
     std::string form = "--" + arg.long_name;
-    if (expanded::takes_value(arg)) form += " <" + arg.value_name + ">";
+    if (takes_value(arg)) form += " <" + arg.value_name + ">";
     return form;
 }
 
@@ -55,7 +55,7 @@ Row arg_row(const Arg& arg) {
     auto append = [&](const std::string& note) { row.right += (row.right.empty() ? "" : " ") + note; };
     if (arg.default_text) append("[default: " + *arg.default_text + "]");
     if (arg.env) append("[env: " + *arg.env + "]");
-    if (arg.type == ValueType::boolean && expanded::takes_value(arg)) append("[possible values: true, false]");
+    if (arg.type == ValueType::boolean && takes_value(arg)) append("[possible values: true, false]");
     if (!arg.possible_values.empty() && !has_value_help(arg)) {
         append("[possible values: " + joined_names(arg.possible_values) + "]");
     }

@@ -1,4 +1,6 @@
-#include "qlt/cli/list.hpp"
+#include "cli/list.hpp"
+
+#include "qlt/cli/command_line.hpp"
 
 #include <array>
 
@@ -43,7 +45,7 @@ const char* group_by_name(ListGroupBy group_by) {
 }
 
 Command list_command() {
-    return Command("list", "List issues with optional filters")
+    return Command(Commands::List::name, "List issues with optional filters")
         .with_args({
             Arg::option("sprint", "Sprint name to filter by").with_short('s'),
             Arg::option("assignee", "Assignee filter (\"me\", \"unassigned\", or a username)").with_short('a'),
@@ -71,7 +73,7 @@ Command list_command() {
         });
 }
 
-ListArgs read_list(const Matches& matches) {
+ListArgs read(const Matches& matches, Into<ListArgs>) {
     ListArgs args;
     args.sprint = matches.optional_text("sprint");
     args.assignee = matches.optional_text("assignee");

@@ -285,7 +285,7 @@ const Arg* wants_next_word(const Command& command, const std::string& word) {
     if (word[1] == '-') {
         if (word.find('=') != std::string::npos) return nullptr;
         for (const Arg& arg : command.args) {
-            if (!arg.positional && expanded::takes_value(arg) && "--" + arg.long_name == word) return &arg;
+            if (!arg.positional && takes_value(arg) && "--" + arg.long_name == word) return &arg;
         }
         return nullptr;
     }
@@ -293,7 +293,7 @@ const Arg* wants_next_word(const Command& command, const std::string& word) {
         const auto arg = std::find_if(command.args.begin(), command.args.end(),
                                       [&](const Arg& a) { return !a.positional && a.short_letter == word[at]; });
         if (arg == command.args.end()) return nullptr;
-        if (expanded::takes_value(*arg)) return at + 1 == word.size() ? &*arg : nullptr;
+        if (takes_value(*arg)) return at + 1 == word.size() ? &*arg : nullptr;
     }
     return nullptr;
 }
@@ -303,7 +303,7 @@ const Arg* flag_given_a_value(const Command& command, const std::string& word) {
     const auto equals = word.find('=');
     if (word.rfind("--", 0) != 0 || equals == std::string::npos) return nullptr;
     for (const Arg& arg : command.args) {
-        if (!arg.positional && !expanded::takes_value(arg) && "--" + arg.long_name == word.substr(0, equals)) return &arg;
+        if (!arg.positional && !takes_value(arg) && "--" + arg.long_name == word.substr(0, equals)) return &arg;
     }
     return nullptr;
 }

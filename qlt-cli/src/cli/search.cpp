@@ -1,9 +1,11 @@
-#include "qlt/cli/search.hpp"
+#include "cli/search.hpp"
+
+#include "qlt/cli/command_line.hpp"
 
 namespace qlt::cli {
 
 Command search_command() {
-    return Command("search", "Free-text issue search (shorthand for `list --query`)")
+    return Command(Commands::Search::name, "Free-text issue search (shorthand for `list --query`)")
         .with_args({
             Arg::positional_arg("query", "Free-text search; joined with spaces if multiple words")
                 .occurring(Occurs::one_or_more),
@@ -12,7 +14,7 @@ Command search_command() {
         });
 }
 
-SearchArgs read_search(const Matches& matches) {
+SearchArgs read(const Matches& matches, Into<SearchArgs>) {
     SearchArgs args;
     args.query = matches.list("query");
     args.top = matches.optional_u32("top");

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/board.hpp"
+#include "qlt/cli/args/board.hpp"
 #include "quillet_client/models/agile.hpp"
 
 namespace quillet_config {

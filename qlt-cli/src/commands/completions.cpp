@@ -3,12 +3,12 @@
 #include <ostream>
 
 #include "cli/completion/script.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/parse.hpp"
 
 namespace qlt::commands::completions {
 
 void run(const cli::CompletionsArgs& args, const Context& context) {
-    context.io.out() << cli::completion::script(args.shell, cli::Cli::command_tree(), "qlt");
+    context.io.out() << cli::completion::script(args.shell, cli::command_tree(), "qlt");
 }
 
 }  // namespace qlt::commands::completions

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/completions.hpp"
+#include "qlt/cli/args/completions.hpp"
 
 namespace qlt::commands::completions {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/command_line.hpp"
 #include "qlt/io.hpp"
 
 namespace qlt::commands {

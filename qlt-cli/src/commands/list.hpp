@@ -7,7 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/list.hpp"
+#include "qlt/cli/args/list.hpp"
 #include "quillet_client/models/issue.hpp"
 
 namespace quillet_config {

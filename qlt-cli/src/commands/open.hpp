@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/open.hpp"
+#include "qlt/cli/args/open.hpp"
 
 // `open`: the web address of an issue on the active instance, optionally opened in the browser.
 namespace qlt::commands::open {

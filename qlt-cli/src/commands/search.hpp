@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/search.hpp"
+#include "qlt/cli/args/search.hpp"
 
 // `qlt search`: issues matching a free-text query, one line each or as JSON.
 namespace qlt::commands::search {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/parse.hpp"
 
 // Parsing helpers for the command-group grammar tests: a command line is given without the
 // program name, as the words after `qlt`.

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <variant>
 
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/parse.hpp"
 
 namespace qlt::cli {
 namespace {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cli/parser.hpp"
+#include "qlt/cli/banner.hpp"
 #include "group_parsing.hpp"
 
 namespace qlt::cli {
@@ -344,7 +345,7 @@ TEST_F(ParserTest, DryRunOfVersionUpdateIsOneFlagWithTheGlobal) {
 }
 
 TEST_F(ParserTest, AReadingErrorIsReportedLikeAUsageErrorOfTheParser) {
-    const ParseExit exit = parser::usage_error(Cli::command_tree(), {"/bin/qlt"}, "the subcommand 'x' wasn't recognized");
+    const ParseExit exit = parser::usage_error(command_tree(), {"/bin/qlt"}, "the subcommand 'x' wasn't recognized");
     EXPECT_EQ(exit.status, 2);
     EXPECT_EQ(exit.out, "");
     EXPECT_THAT(exit.err, StartsWith("error: the subcommand 'x' wasn't recognized\n"));

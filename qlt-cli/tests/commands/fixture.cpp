@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "commands/dispatch.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/parse.hpp"
 #include "qlt/error_report.hpp"
 #include "qlt/io.hpp"
 #include "qlt/runtime.hpp"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ struct Arg {
     Arg&& as_hidden() &&;
 };
 
+// Whether the argument is given a value, as an option or a positional is; a flag or a count is not.
+[[nodiscard]] bool takes_value(const Arg& arg);
+
 struct Command {
     std::string name;
     std::string about;
@@ -76,7 +80,7 @@ struct Command {
     std::vector<Command> subcommands;
     std::optional<std::string> version;  // root only: the text after the name in `--version`
 
-    Command(std::string name, std::string about);
+    Command(std::string_view name, std::string about);
     Command&& with_args(std::vector<Arg> list) &&;
     Command&& with_subcommands(std::vector<Command> list, bool required = true) &&;
     Command&& with_aliases(std::vector<std::string> list) &&;

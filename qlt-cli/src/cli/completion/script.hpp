@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "qlt/cli/completions.hpp"
+#include "qlt/cli/args/completions.hpp"
 #include "qlt/cli/grammar.hpp"
 
 // Shell completion scripts, generated from the command tree so they cannot drift from the grammar.

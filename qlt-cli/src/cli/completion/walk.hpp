@@ -16,7 +16,6 @@ using Path = std::vector<std::string>;
 [[nodiscard]] std::vector<const Command*> visible_subcommands(const Command& command);
 [[nodiscard]] std::vector<const Arg*> visible_options(const Command& command);
 [[nodiscard]] std::vector<const Arg*> visible_positionals(const Command& command);
-using expanded::takes_value;
 [[nodiscard]] bool is_repeatable(const Arg& arg);
 // The values an argument may take when they are a closed set (choices, booleans); else empty.
 [[nodiscard]] std::vector<PossibleValue> value_choices(const Arg& arg);

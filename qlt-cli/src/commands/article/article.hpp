@@ -7,7 +7,7 @@
 
 #include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
-#include "qlt/cli/article.hpp"
+#include "qlt/cli/args/article.hpp"
 
 namespace quillet_config {
 struct Config;

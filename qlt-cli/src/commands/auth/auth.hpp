@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/auth.hpp"
+#include "qlt/cli/args/auth.hpp"
 #include "quillet_client/models/me.hpp"
 #include "quillet_client/secret.hpp"
 #include "quillet_config/config.hpp"

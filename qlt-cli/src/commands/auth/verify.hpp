@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/auth.hpp"
+#include "qlt/cli/args/auth.hpp"
 
 // `qlt auth verify`: proves that the active configuration's token still works.
 namespace qlt::commands::auth::verify {

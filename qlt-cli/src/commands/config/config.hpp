@@ -3,7 +3,7 @@
 #include <string>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/config.hpp"
+#include "qlt/cli/args/config.hpp"
 #include "quillet_client/secret.hpp"
 #include "quillet_config/config.hpp"
 

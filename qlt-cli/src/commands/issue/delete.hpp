@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/issue.hpp"
+#include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {
 struct Config;

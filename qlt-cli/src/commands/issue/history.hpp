@@ -8,7 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/issue.hpp"
+#include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {
 struct Config;

@@ -3,7 +3,7 @@
 #include <iosfwd>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/issue.hpp"
+#include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {
 struct Config;

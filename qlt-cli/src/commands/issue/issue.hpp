@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/issue.hpp"
+#include "qlt/cli/args/issue.hpp"
 
 // The `issue` group: creating, changing and viewing single issues.
 namespace qlt::commands::issue {

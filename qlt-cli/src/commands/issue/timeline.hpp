@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/issue.hpp"
+#include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {
 struct Config;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/project.hpp"
+#include "qlt/cli/args/project.hpp"
 
 namespace quillet_config {
 struct Config;

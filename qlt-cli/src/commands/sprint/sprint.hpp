@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/sprint.hpp"
+#include "qlt/cli/args/sprint.hpp"
 
 namespace quillet_config {
 struct Config;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/user.hpp"
+#include "qlt/cli/args/user.hpp"
 
 namespace quillet_config {
 struct Config;

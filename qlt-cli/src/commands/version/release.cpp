@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "qlt/build_info.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/banner.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/url.hpp"
 

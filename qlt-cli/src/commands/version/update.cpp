@@ -16,7 +16,7 @@
 #include "commands/version/checksum.hpp"
 #include "commands/version/release.hpp"
 #include "commands/version/version.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/banner.hpp"
 #include "qlt/process.hpp"
 #include "quillet_client/client_error.hpp"
 #include "quillet_client/error.hpp"

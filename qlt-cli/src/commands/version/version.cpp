@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "commands/toolkit/overloaded.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/banner.hpp"
 
 namespace qlt::commands::version {
 

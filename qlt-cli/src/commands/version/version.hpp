@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/version.hpp"
+#include "qlt/cli/args/version.hpp"
 
 namespace qlt::commands::version {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/toolkit/context.hpp"
-#include "qlt/cli/work.hpp"
+#include "qlt/cli/args/work.hpp"
 
 namespace quillet_config {
 struct Config;

@@ -6,7 +6,7 @@
 #include "commands/version/release.hpp"
 #include "commands/version/version.hpp"
 #include "fake_tracker.hpp"
-#include "qlt/cli/cli.hpp"
+#include "qlt/cli/banner.hpp"
 #include "quillet_client/error.hpp"
 
 namespace qlt::commands::version {
