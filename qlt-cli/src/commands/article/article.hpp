@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "commands/toolkit/context.hpp"
-#include "commands/toolkit/report.hpp"
 #include "qlt/cli/args/article.hpp"
 
 namespace quillet_config {
@@ -24,10 +23,6 @@ void run(const cli::ArticleCommands& command, const Context& context);
 
 // The readable id when there is one, else the internal id.
 [[nodiscard]] const std::string& display_id(const quillet_client::models::Article& article);
-
-// The reporter's lines of a dry run, and of a status line (or the envelope under `json`).
-[[nodiscard]] Report dry_run_line(std::string what);
-[[nodiscard]] Report status_line(std::string status, bool json = false);
 
 // An article file as push or create read it, with what tells whether it was saved again
 // while the request was in flight: its size, modification time and digest.

@@ -19,9 +19,7 @@ void run(const quillet_config::Config& config, const cli::ArticleDeleteArgs& arg
     }
     const auto question = fmt::format("Delete article {}? [y/N] ", args.article_id);
     if (!confirm(context.io, question, args.yes ? Confirm::skip : Confirm::ask)) {
-        auto aborted = status_line("Aborted.");
-        aborted.quiet = Quiet::ignored;
-        report(context.io, aborted);
+        report(context.io, aborted_line());
         return;
     }
     quillet_client::with_context(fmt::format("delete article {}", args.article_id),

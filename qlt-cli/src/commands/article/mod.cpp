@@ -19,19 +19,6 @@ const std::string& display_id(const quillet_client::models::Article& article) {
     return article.idReadable.empty() ? article.id : article.idReadable;
 }
 
-Report dry_run_line(std::string what) {
-    Report lines;
-    lines.dry_run = std::move(what);
-    return lines;
-}
-
-Report status_line(std::string status, bool json) {
-    Report lines;
-    lines.json = json;
-    lines.status = std::move(status);
-    return lines;
-}
-
 namespace {
 
 class FileChanged : public quillet_client::Error {

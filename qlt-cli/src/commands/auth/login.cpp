@@ -1,10 +1,10 @@
 #include <fmt/format.h>
 
-#include <ostream>
 #include <utility>
 
 #include "commands/auth/auth.hpp"
 #include "commands/auth/token_prompt.hpp"
+#include "commands/toolkit/report.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/http.hpp"
@@ -141,13 +141,14 @@ void run(const cli::AuthLoginArgs& args, const Context& context) {
     target.config.token = token;
     save(target, lock);
 
-    std::ostream& out = context.io.out();
     const auto who = quillet_client::output::user_display_name(me.login, me.fullName.value_or(""));
-    out << "Authenticated as " << quillet_client::text::sanitize(who) << " on " << for_display(base_url) << '\n';
-    out << "Saved credentials to " << target.source.label() << '\n';
+    auto lines = fmt::format("Authenticated as {} on {}\nSaved credentials to {}", quillet_client::text::sanitize(who),
+                             for_display(base_url), target.source.label());
     if (target.sets_default) {
-        out << "Set default instance to '" << std::get<ConfigSource::Instance>(target.source.value).name << "'\n";
+        lines += fmt::format("\nSet default instance to '{}'",
+                             std::get<ConfigSource::Instance>(target.source.value).name);
     }
+    report(context.io, status_line(std::move(lines), false, Quiet::ignored_by_both));
 }
 
 }  // namespace qlt::commands::auth::login

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "commands/auth/auth.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/instances.hpp"
@@ -60,9 +60,8 @@ void run(const cli::AuthLogoutArgs& args, const Context& context) {
     const auto store = Instances::on_disk();
     Removal removal = plan_removal(args, store);
     if (runtime::is_dry_run()) {
-        presentation::print_dry_run(context.io,
-                                    fmt::format("would delete {}{}", store.instance_path(removal.name).string(),
-                                                removal.is_default ? " and clear the default pointer" : ""));
+        report(context.io, dry_run_line(fmt::format("would delete {}{}", store.instance_path(removal.name).string(),
+                                                    removal.is_default ? " and clear the default pointer" : "")));
         return;
     }
     const auto lock = store.lock();
@@ -71,10 +70,10 @@ void run(const cli::AuthLogoutArgs& args, const Context& context) {
     if (removal.is_default) {
         clear_default_pointer(store, removal.name);
     }
-    presentation::print_status(context.io, fmt::format("Removed instance '{}'.", removal.name));
-    if (removal.is_default) {
-        presentation::print_status(context.io, "(Was the default; no instance is currently default.)");
-    }
+    report(context.io, status_line(fmt::format("Removed instance '{}'.{}", removal.name,
+                                               removal.is_default
+                                                   ? "\n(Was the default; no instance is currently default.)"
+                                                   : "")));
 }
 
 }  // namespace qlt::commands::auth::logout

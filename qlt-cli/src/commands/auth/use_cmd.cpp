@@ -1,7 +1,7 @@
 #include <fmt/format.h>
 
 #include "commands/auth/auth.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/instances.hpp"
@@ -25,14 +25,14 @@ void run(const cli::AuthUseArgs& args, const Context& context) {
     const auto store = quillet_config::instances::Instances::on_disk();
     require_instance(store, args.name);
     if (runtime::is_dry_run()) {
-        presentation::print_dry_run(context.io, fmt::format("would set default instance to '{}' (write {})", args.name,
-                                                            store.default_pointer_path().string()));
+        report(context.io, dry_run_line(fmt::format("would set default instance to '{}' (write {})", args.name,
+                                                    store.default_pointer_path().string())));
         return;
     }
     const auto lock = store.lock();
     require_instance(store, args.name);  // again: a logout may have removed it meanwhile
     store.write_default_pointer(args.name, lock);
-    presentation::print_status(context.io, fmt::format("Default instance is now '{}'.", args.name));
+    report(context.io, status_line(fmt::format("Default instance is now '{}'.", args.name)));
 }
 
 }  // namespace qlt::commands::auth::use_cmd

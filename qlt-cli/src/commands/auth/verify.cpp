@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "quillet_client/api/users_projects.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
@@ -24,19 +24,16 @@ void run(const cli::AuthVerifyArgs& args, const Context& context) {
                                                        return quillet_client::api::get_user_me(
                                                            client, quillet_client::Reading::token_check);
                                                    });
-    if (args.json) {
-        nlohmann::ordered_json result = nlohmann::ordered_json::object();
-        result["ok"] = true;
-        result["instance"] = source.label();
-        result["user"] = quillet_client::to_json(user);
-        presentation::print_json(context.io, result);
-        return;
-    }
+    nlohmann::ordered_json result = nlohmann::ordered_json::object();
+    result["ok"] = true;
+    result["instance"] = source.label();
+    result["user"] = quillet_client::to_json(user);
     const auto who = quillet_client::output::user_display_name(user.login, user.fullName);
-    presentation::print_status(context.io, fmt::format("OK: authenticated as {} on {} ({}).",
-                                                       quillet_client::text::sanitize(who),
-                                                       quillet_client::url::for_display(config.url),
-                                                       source.label()));
+    report(context.io,
+           status_line(fmt::format("OK: authenticated as {} on {} ({}).", quillet_client::text::sanitize(who),
+                                   quillet_client::url::for_display(config.url), source.label()),
+                       args.json),
+           result);
 }
 
 }  // namespace qlt::commands::auth::verify

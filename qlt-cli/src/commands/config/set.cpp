@@ -1,6 +1,7 @@
-#include <ostream>
+#include <fmt/format.h>
 
 #include "commands/config/config.hpp"
+#include "commands/toolkit/report.hpp"
 
 namespace qlt::commands::config::set {
 
@@ -9,7 +10,8 @@ void run(const quillet_config::Config&, const quillet_config::ConfigSource& sour
     // The file is read again under its lock, so a change made meanwhile by another run is kept.
     (void)quillet_config::Config::update(
         source, [&](quillet_config::Config& fresh) { fresh.set_value(args.key, args.value); });
-    context.io.out() << "Set " << args.key << " in " << source.label() << '\n';
+    report(context.io,
+           status_line(fmt::format("Set {} in {}", args.key, source.label()), false, Quiet::ignored_by_both));
 }
 
 }  // namespace qlt::commands::config::set

@@ -153,10 +153,7 @@ void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs
     const std::uint64_t size = save(client, *chosen, file, destination);
     const std::string saved = fmt::format("Saved {} ({} bytes) to {}.", chosen->name, size, destination.string());
     // The one line that --quiet keeps: it says where a tracker-named file went.
-    report(context.io, Report{.json = false,
-                              .dry_run = std::nullopt,
-                              .status = quillet_client::text::sanitize(saved),
-                              .quiet = Quiet::ignored});
+    report(context.io, status_line(quillet_client::text::sanitize(saved), false, Quiet::ignored));
 }
 
 void remove(const quillet_config::Config& config, const cli::IssueAttachmentRemoveArgs& args, const Context& context) {

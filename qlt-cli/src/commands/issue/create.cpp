@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/toolkit/input.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/issues.hpp"
 #include "quillet_client/client.hpp"
@@ -22,20 +22,20 @@ void run(const quillet_config::Config& config, const cli::IssueCreateArgs& args,
         args.project, args.summary, read_text_arg(context.io, args.description, args.description_file).value_or(""),
         args.issue_type, args.assignee};
     if (runtime::is_dry_run()) {
-        presentation::print_dry_run(context.io, fmt::format("would POST /api/issues for project '{}' with summary '{}'",
-                                                            args.project, args.summary));
+        report(context.io, dry_run_line(fmt::format("would POST /api/issues for project '{}' with summary '{}'",
+                                                    args.project, args.summary)));
         return;
     }
     const auto issue = quillet_client::with_context(
         "create issue", [&] { return quillet_client::api::create_issue(client, request); });
-    if (args.json) {
-        presentation::print_json(context.io, quillet_client::with_context("serialize issue as JSON", [&] {
-                                     return quillet_client::to_json(issue);
-                                 }));
-        return;
-    }
-    presentation::print_status(context.io, fmt::format("Created {}: {}", quillet_client::text::sanitize(issue.idReadable),
-                                                       quillet_client::text::sanitize(issue.summary)));
+    const auto shown = args.json ? quillet_client::with_context("serialize issue as JSON",
+                                                                [&] { return quillet_client::to_json(issue); })
+                                 : nlohmann::ordered_json();
+    report(context.io,
+           status_line(fmt::format("Created {}: {}", quillet_client::text::sanitize(issue.idReadable),
+                                   quillet_client::text::sanitize(issue.summary)),
+                       args.json),
+           shown);
 }
 
 }  // namespace qlt::commands::issue::create

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/toolkit/input.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/api/issues.hpp"
@@ -25,19 +25,19 @@ bool has_any_field(const cli::IssueUpdateArgs& args, const std::optional<std::st
     return description || args.summary || args.state || args.priority || args.issue_type || args.assignee;
 }
 
-void print_dry_run(const cli::IssueUpdateArgs& args, bool description, const std::string& command,
-                   const Context& context) {
-    presentation::print_dry_run(context.io, fmt::format("would update {}", args.issue_id));
+// "would update {id}", then a line for each request.
+std::string dry_run_text(const cli::IssueUpdateArgs& args, bool description, const std::string& command) {
+    auto text = fmt::format("would update {}", args.issue_id);
     if (args.summary) {
-        presentation::print_status(context.io, fmt::format("  - POST /api/issues/{} with new summary", args.issue_id));
+        text += fmt::format("\n  - POST /api/issues/{} with new summary", args.issue_id);
     }
     if (description) {
-        presentation::print_status(context.io,
-                                   fmt::format("  - POST /api/issues/{} with new description", args.issue_id));
+        text += fmt::format("\n  - POST /api/issues/{} with new description", args.issue_id);
     }
     if (!command.empty()) {
-        presentation::print_status(context.io, fmt::format("  - POST /api/commands with `{}`", command));
+        text += fmt::format("\n  - POST /api/commands with `{}`", command);
     }
+    return text;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ void run(const quillet_config::Config& config, const cli::IssueUpdateArgs& args,
     }
     const auto command = build_field_command(args);
     if (runtime::is_dry_run()) {
-        print_dry_run(args, description.has_value(), command, context);
+        report(context.io, dry_run_line(dry_run_text(args, description.has_value(), command)));
         return;
     }
     if (args.summary || description) {
@@ -79,16 +79,12 @@ void run(const quillet_config::Config& config, const cli::IssueUpdateArgs& args,
             quillet_client::api::apply_command_one(client, command, args.issue_id);
         });
     }
-    if (args.json) {
-        nlohmann::ordered_json result = nlohmann::ordered_json::object();
-        result["id"] = args.issue_id;
-        result["command"] = command;
-        result["summary_updated"] = args.summary.has_value();
-        result["description_updated"] = description.has_value();
-        presentation::print_json(context.io, result);
-        return;
-    }
-    presentation::print_status(context.io, fmt::format("Updated {}.", args.issue_id));
+    nlohmann::ordered_json result = nlohmann::ordered_json::object();
+    result["id"] = args.issue_id;
+    result["command"] = command;
+    result["summary_updated"] = args.summary.has_value();
+    result["description_updated"] = description.has_value();
+    report(context.io, status_line(fmt::format("Updated {}.", args.issue_id), args.json), result);
 }
 
 }  // namespace qlt::commands::issue::update

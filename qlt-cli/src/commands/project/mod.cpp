@@ -6,7 +6,7 @@
 
 #include "commands/toolkit/overloaded.hpp"
 #include "commands/project/project.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_config/config.hpp"
 
@@ -61,21 +61,17 @@ std::string_view short_processor_type(std::string_view type) {
 
 void emit_dry_run_mutation(Io& io, bool json, std::string_view action, std::string_view project,
                            std::string_view endpoint, const nlohmann::ordered_json& payload) {
-    if (json) {
-        nlohmann::ordered_json preview = nlohmann::ordered_json::object();
-        preview["project"] = project;
-        preview["action"] = action;
-        preview["dry_run"] = true;
-        preview["endpoint"] = endpoint;
-        preview["payload"] = payload;
-        presentation::print_json(io, preview);
-        return;
-    }
+    nlohmann::ordered_json preview = nlohmann::ordered_json::object();
+    preview["project"] = project;
+    preview["action"] = action;
+    preview["dry_run"] = true;
+    preview["endpoint"] = endpoint;
+    preview["payload"] = payload;
     auto what = fmt::format("would send {}", endpoint);
     if (!payload.is_null()) {
         what += fmt::format("\npayload: {}", payload.dump());
     }
-    presentation::print_dry_run(io, what);
+    report(io, dry_run_line(std::move(what), json), preview);
 }
 
 std::string preview_processors_path(std::string_view short_name) {

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/project/project.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/client.hpp"
@@ -42,13 +42,12 @@ void vcs_add(const quillet_config::Config& config, const cli::ProjectVcsAddArgs&
         return quillet_client::api::create_project_vcs_processor(client, args.short_name, args.server, args.path,
                                                                  args.branch_spec, !args.disabled);
     });
-    if (args.json) {
-        presentation::print_json(context.io, quillet_client::to_json(processor));
-        return;
-    }
     using quillet_client::text::sanitize;
-    presentation::print_status(context.io, fmt::format("Added VCS processor {} ({}) to {}.", sanitize(processor.id),
-                                                       sanitize(processor.path), args.short_name));
+    report(context.io,
+           status_line(fmt::format("Added VCS processor {} ({}) to {}.", sanitize(processor.id),
+                                   sanitize(processor.path), args.short_name),
+                       args.json),
+           args.json ? quillet_client::to_json(processor) : nlohmann::ordered_json());
 }
 
 }  // namespace qlt::commands::project

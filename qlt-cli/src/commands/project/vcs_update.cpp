@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/project/project.hpp"
-#include "qlt/presentation.hpp"
+#include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/client.hpp"
@@ -44,13 +44,11 @@ void vcs_update(const quillet_config::Config& config, const cli::ProjectVcsUpdat
             return quillet_client::api::update_project_vcs_processor(client, args.short_name, args.id, args.path,
                                                                      args.branch_spec, args.enabled);
         });
-    if (args.json) {
-        presentation::print_json(context.io, quillet_client::to_json(processor));
-        return;
-    }
-    presentation::print_status(context.io,
-                               fmt::format("Updated VCS processor {} for {}.",
-                                                   quillet_client::text::sanitize(processor.id), args.short_name));
+    report(context.io,
+           status_line(fmt::format("Updated VCS processor {} for {}.", quillet_client::text::sanitize(processor.id),
+                                   args.short_name),
+                       args.json),
+           args.json ? quillet_client::to_json(processor) : nlohmann::ordered_json());
 }
 
 }  // namespace qlt::commands::project

@@ -3,7 +3,6 @@
 
 #include "commands/toolkit/report.hpp"
 #include "commands/sprint/sprint.hpp"
-#include "qlt/presentation.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/agile.hpp"
@@ -47,11 +46,12 @@ void render_sprint_list(Io& io, std::string_view board, const std::vector<quille
 
 void emit_sprint_result(Io& io, const quillet_client::models::Sprint& sprint, std::string_view board, bool json,
                         std::string_view verb) {
-    if (json) {
-        presentation::print_json(io, quillet_client::to_json(sprint));
-        return;
-    }
-    io.out() << fmt::format("{} sprint '{}' on board '{}'.\n", verb, quillet_client::text::sanitize(sprint.name), board);
+    // --quiet silences no line of the sprint commands.
+    report(io,
+           status_line(fmt::format("{} sprint '{}' on board '{}'.", verb, quillet_client::text::sanitize(sprint.name),
+                                   board),
+                       json, Quiet::ignored_by_both),
+           json ? quillet_client::to_json(sprint) : nlohmann::ordered_json());
 }
 
 std::optional<std::int64_t> parse_date_option(std::string_view option, const std::optional<std::string>& date) {
@@ -64,12 +64,10 @@ std::optional<std::int64_t> parse_date_option(std::string_view option, const std
 void emit_sprint_dry_run(Io& io, std::string_view board, std::string_view action,
                          const quillet_client::api::SprintWrite& write, bool json) {
     auto body = quillet_client::api::build_sprint_body(write.name, write.start, write.finish);
-    if (json) {
-        presentation::print_json(io, action_envelope("board", board, action, {{"body", std::move(body)}}));
-    } else {
-        // Not print_dry_run: --quiet silences no line of the sprint commands.
-        io.out() << fmt::format("DRY-RUN: would POST {} with {}\n", write.path, body.dump());
-    }
+    // --quiet silences no line of the sprint commands.
+    const auto lines =
+        dry_run_line(fmt::format("would POST {} with {}", write.path, body.dump()), json, Quiet::ignored_by_both);
+    report(io, lines, action_envelope("board", board, action, {{"body", std::move(body)}}));
 }
 
 }  // namespace qlt::commands::sprint

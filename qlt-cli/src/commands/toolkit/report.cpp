@@ -22,6 +22,13 @@ void append(ordered_json& envelope, const ordered_json& own_keys) {
     }
 }
 
+// The line, unless --quiet silences it.
+void print_line(Io& io, std::string_view prefix, std::string_view line, bool silenced) {
+    if (!silenced || !runtime::is_quiet()) {
+        io.out() << prefix << line << '\n';
+    }
+}
+
 }  // namespace
 
 ordered_json action_envelope(std::string_view subject_key, ordered_json subject, std::string_view action,
@@ -52,17 +59,35 @@ void report(Io& io, const Report& lines, const ordered_json& envelope) {
         if (prints_json && lines.dry_run_json == DryRunJson::envelope) {
             presentation::print_json(io, envelope);
         } else {
-            presentation::print_dry_run(io, *lines.dry_run);
+            print_line(io, "DRY-RUN: ", *lines.dry_run, lines.quiet != Quiet::ignored_by_both);
         }
         return;
     }
     if (prints_json) {
         presentation::print_json(io, envelope);
-    } else if (!lines.status.empty() && (lines.quiet == Quiet::ignored || !runtime::is_quiet())) {
-        io.out() << lines.status << '\n';
+    } else if (!lines.status.empty()) {
+        print_line(io, "", lines.status, lines.quiet == Quiet::silences);
     }
 }
 
 void report(Io& io, const Report& lines) { report(io, lines, ordered_json()); }
+
+Report dry_run_line(std::string what, bool json, Quiet quiet) {
+    Report lines;
+    lines.json = json;
+    lines.dry_run = std::move(what);
+    lines.quiet = quiet;
+    return lines;
+}
+
+Report status_line(std::string status, bool json, Quiet quiet) {
+    Report lines;
+    lines.json = json;
+    lines.status = std::move(status);
+    lines.quiet = quiet;
+    return lines;
+}
+
+Report aborted_line() { return status_line("Aborted.", false, Quiet::ignored); }
 
 }  // namespace qlt::commands

@@ -25,8 +25,12 @@ enum class Aborted { omit, no, yes };
 // {"action": action, own_keys' keys in order, "ok": true}: no subject and no "dry_run".
 [[nodiscard]] nlohmann::ordered_json action_envelope(std::string_view action, nlohmann::ordered_json own_keys);
 
-// Whether --quiet silences the status line.
-enum class Quiet { silences, ignored };
+// What --quiet silences.
+enum class Quiet {
+    silences,         // the dry-run line and the status line
+    ignored,          // the dry-run line only: the status line prints anyway
+    ignored_by_both,  // neither line: a command that does not read the flag
+};
 // What --dry-run --json prints: the envelope (its "dry_run" true), or the dry-run line.
 enum class DryRunJson { envelope, line };
 
@@ -39,8 +43,16 @@ struct Report {
     DryRunJson dry_run_json = DryRunJson::envelope;
 };
 
+// A report of a dry-run line alone, and of a status line alone (the envelope instead under
+// `json`).
+[[nodiscard]] Report dry_run_line(std::string what, bool json = false, Quiet quiet = Quiet::silences);
+[[nodiscard]] Report status_line(std::string status, bool json = false, Quiet quiet = Quiet::silences);
+// "Aborted." after a refused question, under --quiet too: the question was asked, so it gets
+// its answer.
+[[nodiscard]] Report aborted_line();
+
 // Under --dry-run (when the command reads it): the envelope for --json, else the dry-run line
-// unless quiet. Otherwise: the envelope for --json, else the status line unless silenced. A
+// unless silenced. Otherwise: the envelope for --json, else the status line unless silenced. A
 // null envelope means the command has no JSON form here, so its line prints instead. JSON
 // prints under --quiet too. Tracker text in the lines must already be sanitised.
 void report(Io& io, const Report& lines, const nlohmann::ordered_json& envelope);
