@@ -50,6 +50,8 @@ TEST(Report, PrintsOneOfEnvelopeDryRunLineAndStatusLine) {
         {false, false, true, Quiet::silences, DryRunJson::envelope, dry},
         {false, true, true, Quiet::silences, DryRunJson::envelope, ""},
         {false, true, true, Quiet::ignored, DryRunJson::envelope, ""},  // the rule is the status line's only
+        {false, true, false, Quiet::ignored_by_both, DryRunJson::envelope, status},
+        {false, true, true, Quiet::ignored_by_both, DryRunJson::envelope, dry},
         {true, false, false, Quiet::silences, DryRunJson::envelope, envelope_text},
         {true, true, false, Quiet::silences, DryRunJson::envelope, envelope_text},
         {true, false, true, Quiet::silences, DryRunJson::envelope, envelope_text},
