@@ -5,8 +5,8 @@
 
 #include "api/support.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
-#include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/api/paging.hpp"
+#include "quillet_client/api/tracker_commands.hpp"
 #include "quillet_client/models/agile.hpp"
 #include "quillet_client/query.hpp"
 #include "quillet_client/sprint_resolution.hpp"

@@ -9,7 +9,7 @@
 #include "models/issue_fields.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/api/paging.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/models/project.hpp"
 #include "quillet_client/output.hpp"
 

@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/api/comments.hpp"
 #include "quillet_client/api/custom_fields.hpp"
+#include "quillet_client/api/work_items.hpp"
 
 namespace quillet_client::api {
 

@@ -4,7 +4,7 @@
 #include "api/support.hpp"
 #include "quillet_client/api/issues.hpp"
 #include "quillet_client/api/paging.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/log.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/text.hpp"

@@ -6,7 +6,7 @@
 #include "api/support.hpp"
 #include "json_members.hpp"
 #include "quillet_client/api/paging.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/models/project.hpp"
 
@@ -16,7 +16,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view user_fields = "id,login,fullName,email,banned";
 constexpr std::string_view state_field_fields = "field(name),bundle(values(name,description,isResolved))";
 
 // The `values` array of a project custom field named exactly "State", or null.
@@ -30,24 +29,6 @@ const Json* state_values(const Json& field) {
 }
 
 }  // namespace
-
-User get_user_me(const Client& client) { return get_user_me(client, Reading::data); }
-
-User get_user_me(const Client& client, Reading reading) {
-    return detail::get<User>(client, fmt::format("/api/users/me?fields={}", user_fields), reading);
-}
-
-std::vector<User> list_users(const Client& client, const std::optional<std::string>& query, std::uint32_t top) {
-    auto path = fmt::format("/api/users?fields={}&$top={}", user_fields, top);
-    if (query && !query->empty()) {
-        path += "&query=" + encode_component(*query);
-    }
-    return detail::get<std::vector<User>>(client, path);
-}
-
-User get_user(const Client& client, std::string_view login) {
-    return detail::get<User>(client, fmt::format("/api/users/{}?fields={}", path_segment(login), user_fields));
-}
 
 std::vector<Project> list_projects(const Client& client) {
     return read_all<Project>(client, fmt::format("/api/admin/projects?fields={}", PROJECT_FIELDS));
@@ -67,10 +48,6 @@ Project get_project(const Client& client, std::string_view short_name) {
 std::string resolve_project_id(const Client& client, std::string_view short_name) {
     return get_project(client, short_name).id;
 }
-
-}  // namespace quillet_client::api
-
-namespace quillet_client::api {
 
 std::vector<BundleValue> list_project_states(const Client& client, std::string_view short_name) {
     const auto project = get_project(client, short_name);

@@ -6,7 +6,7 @@
 #include "api/support.hpp"
 #include "json_members.hpp"
 #include "quillet_client/api/paging.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/models/project.hpp"
 #include "quillet_client/text.hpp"

@@ -6,7 +6,7 @@
 
 #include "api_fixture.hpp"
 #include "quillet_client/api/custom_fields.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/models/project.hpp"
 

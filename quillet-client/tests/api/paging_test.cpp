@@ -13,7 +13,7 @@
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/api/issues.hpp"
 #include "quillet_client/api/paging.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/models.hpp"
 
 namespace {

@@ -8,13 +8,14 @@
 #include "api_fixture.hpp"
 #include "quillet_client/api/articles.hpp"
 #include "quillet_client/api/attachments.hpp"
-#include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/api/comments.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/api/inspection.hpp"
 #include "quillet_client/api/issues.hpp"
 #include "quillet_client/api/timeline.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/users.hpp"
 #include "quillet_client/api/vcs.hpp"
+#include "quillet_client/api/work_items.hpp"
 #include "quillet_client/api_error.hpp"
 #include "quillet_client/models.hpp"
 #include "temp_home.hpp"
@@ -89,6 +90,17 @@ TEST_F(PathSegments, IdsThatOnlyHoldDotsOrEncodeToThemPass) {
     api::delete_article(client_, "a/..");
     EXPECT_THAT(targets(), ::testing::ElementsAre("DELETE /api/articles/...", "DELETE /api/articles/%252E%252E",
                                                   "DELETE /api/articles/a%2F.."));
+}
+
+TEST_F(PathSegments, ArticleAndAttachmentsEncodeTheirIds) {
+    tracker_.answer("GET", "/api/articles/KB A-1", qlt::testing::Reply::json(R"({"id":"1","idReadable":"KB-A-1","summary":"s"})"));
+    tracker_.answer("GET", "/api/issues/P 1/attachments", qlt::testing::Reply::json("[]"));
+    (void)api::get_article(client_, "KB A-1");
+    EXPECT_TRUE(api::list_attachments(client_, "P 1").empty());
+    EXPECT_THAT(targets(),
+                ::testing::ElementsAre(std::string("GET /api/articles/KB%20A-1?fields=") + std::string(api::ARTICLE_FIELDS),
+                            "GET /api/issues/P%201/attachments?fields=id,name,url,size,mimeType,created,author(login,fullName)"
+                            "&$top=100&$skip=0"));
 }
 
 }  // namespace

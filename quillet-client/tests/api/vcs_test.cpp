@@ -133,4 +133,56 @@ TEST_F(VcsWrites, DeleteSendsNoQueryAndNothingForAnUnknownProcessor) {
               1U);
 }
 
+class VcsReads : public quillet_client::testing::ApiTest {
+protected:
+    void serve_projects() {
+        tracker_.answer("GET", "/api/admin/projects",
+                        Reply::json(R"([{"id":"0-1","shortName":"ABC","name":"First"},{"id":"0-2","shortName":"ABC","name":"Second"},{"id":"0 3","shortName":"A-B","name":"Dash"}])"));
+    }
+};
+
+TEST_F(VcsReads, VcsProcessorsAreReadFromTheProjectsInternalId) {
+    serve_projects();
+    tracker_.answer("GET", "/api/admin/projects/0 3",
+                    Reply::json(R"({"plugins":{"vcsIntegrationSettings":{"processors":[
+                        {"id":"p1","$type":"GitHubRepo","enabled":true,"path":"o/r","server":{"id":"s1","url":"https://g"}},
+                        {"id":7,"enabled":"true"}]}}})"));
+    const auto processors = api::list_project_vcs_processors(client_, "A-B");
+    ASSERT_EQ(processors.size(), 2U);
+    EXPECT_EQ(processors[0].serverUrl, "https://g");
+    EXPECT_EQ(processors[0].serverId, "s1");
+    EXPECT_TRUE(processors[0].enabled);
+    EXPECT_EQ(processors[1].id, "");
+    EXPECT_FALSE(processors[1].enabled);
+    EXPECT_EQ(tracker_.requests().back().target,
+              "/api/admin/projects/0%203?fields=plugins(vcsIntegrationSettings(processors(id,$type,enabled,path,branchSpecification,committers,server(id,url))))");
+    EXPECT_EQ(api::get_project_vcs_processor(client_, "A-B", "p1").path, "o/r");
+    try {
+        (void)api::get_project_vcs_processor(client_, "A-B", "nope");
+        FAIL() << "expected ApiError";
+    } catch (const ApiError& error) {
+        EXPECT_STREQ(error.what(), "VCS processor 'nope' not found on project 'A-B'");
+    }
+    (void)targets();
+}
+
+TEST_F(VcsReads, MissingProcessorSettingsGiveAnEmptyList) {
+    serve_projects();
+    for (const char* reply : {R"({})", R"({"plugins":null})", R"({"plugins":{"vcsIntegrationSettings":{"processors":{}}}})",
+                              R"({"plugins":{"vcsIntegrationSettings":{"processors":[]}}})"}) {
+        tracker_.queue("GET", "/api/admin/projects/0-1", Reply::json(reply));
+        EXPECT_TRUE(api::list_project_vcs_processors(client_, "ABC").empty()) << reply;
+    }
+}
+
+TEST(ParseVcsProcessor, NonObjectsGiveAnEmptyRecord) {
+    const auto parsed = api::parse_vcs_processor(nlohmann::ordered_json(nullptr));
+    EXPECT_EQ(parsed.id, "");
+    EXPECT_EQ(parsed.serverUrl, "");
+    EXPECT_FALSE(parsed.enabled);
+    const auto no_server = api::parse_vcs_processor(nlohmann::ordered_json{{"id", "x"}, {"server", "s"}});
+    EXPECT_EQ(no_server.id, "x");
+    EXPECT_EQ(no_server.serverId, "");
+}
+
 }  // namespace

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/toolkit/report.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/users.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"

@@ -6,7 +6,7 @@
 #include "commands/toolkit/input.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
-#include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/api/comments.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/config.hpp"

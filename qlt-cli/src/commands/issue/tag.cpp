@@ -9,7 +9,7 @@
 #include "commands/toolkit/overloaded.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
-#include "quillet_client/api/commands_comments_work.hpp"
+#include "quillet_client/api/tracker_commands.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/config.hpp"

@@ -5,7 +5,7 @@
 
 #include "commands/project/project.hpp"
 #include "qlt/presentation.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/projects.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/project.hpp"

@@ -3,7 +3,7 @@
 
 #include "commands/user/user.hpp"
 #include "qlt/presentation.hpp"
-#include "quillet_client/api/users_projects.hpp"
+#include "quillet_client/api/users.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/json_record.hpp"

@@ -5,8 +5,8 @@
 #include "commands/toolkit/report.hpp"
 #include "commands/work/work.hpp"
 #include "qlt/runtime.hpp"
+#include "quillet_client/api/work_items.hpp"
 #include "quillet_client/client.hpp"
-#include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/config.hpp"
 

@@ -3,8 +3,8 @@
 
 #include "commands/work/work.hpp"
 #include "qlt/presentation.hpp"
+#include "quillet_client/api/work_items.hpp"
 #include "quillet_client/client.hpp"
-#include "quillet_client/api/commands_comments_work.hpp"
 #include "quillet_client/duration.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/work.hpp"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,32 +8,21 @@
 
 namespace quillet_client {
 class Client;
-enum class Reading;
 }
 
 namespace quillet_client::models {
 struct BundleValue;
 struct Project;
-struct User;
 }  // namespace quillet_client::models
 
-// Users and projects. Failures throw ApiError.
+// Projects and their State values. Failures throw ApiError.
 namespace quillet_client::api {
 
 using models::BundleValue;
 using models::Project;
-using models::User;
 
 inline constexpr std::string_view PROJECT_FIELDS =
     "id,shortName,name,description,archived,leader(id,login,fullName,email,banned)";
-
-[[nodiscard]] User get_user_me(const Client& client);
-// As a token check, an answer from another origin than the base URL's fails.
-[[nodiscard]] User get_user_me(const Client& client, Reading reading);
-// Up to `top` users; the query is sent only when present and not empty.
-[[nodiscard]] std::vector<User> list_users(const Client& client, const std::optional<std::string>& query,
-                                           std::uint32_t top);
-[[nodiscard]] User get_user(const Client& client, std::string_view login);
 
 [[nodiscard]] std::vector<Project> list_projects(const Client& client);
 // Invalid "project '{}' not found" when no project has exactly that short name.
