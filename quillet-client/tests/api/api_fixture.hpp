@@ -37,4 +37,16 @@ protected:
     Client client_;
 };
 
+// An ApiTest whose tracker lists three projects: two with the short name ABC (ids "0-1", then
+// "0-2") and A-B (id "0 3").
+class ProjectsTest : public ApiTest {
+protected:
+    void serve_projects() {
+        tracker_.answer("GET", "/api/admin/projects",
+                        qlt::testing::Reply::json(R"([{"id":"0-1","shortName":"ABC","name":"First"},)"
+                                                  R"({"id":"0-2","shortName":"ABC","name":"Second"},)"
+                                                  R"({"id":"0 3","shortName":"A-B","name":"Dash"}])"));
+    }
+};
+
 }  // namespace quillet_client::testing

@@ -13,13 +13,7 @@ using qlt::testing::Reply;
 using quillet_client::api::ApiError;
 namespace api = quillet_client::api;
 
-class Projects : public quillet_client::testing::ApiTest {
-protected:
-    void serve_projects() {
-        tracker_.answer("GET", "/api/admin/projects",
-                        Reply::json(R"([{"id":"0-1","shortName":"ABC","name":"First"},{"id":"0-2","shortName":"ABC","name":"Second"},{"id":"0 3","shortName":"A-B","name":"Dash"}])"));
-    }
-};
+using Projects = quillet_client::testing::ProjectsTest;
 
 TEST_F(Projects, ProjectLookupIsExactAndFirstWins) {
     serve_projects();

@@ -133,13 +133,7 @@ TEST_F(VcsWrites, DeleteSendsNoQueryAndNothingForAnUnknownProcessor) {
               1U);
 }
 
-class VcsReads : public quillet_client::testing::ApiTest {
-protected:
-    void serve_projects() {
-        tracker_.answer("GET", "/api/admin/projects",
-                        Reply::json(R"([{"id":"0-1","shortName":"ABC","name":"First"},{"id":"0-2","shortName":"ABC","name":"Second"},{"id":"0 3","shortName":"A-B","name":"Dash"}])"));
-    }
-};
+using VcsReads = quillet_client::testing::ProjectsTest;
 
 TEST_F(VcsReads, VcsProcessorsAreReadFromTheProjectsInternalId) {
     serve_projects();
