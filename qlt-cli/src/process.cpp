@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "qlt/ignored_signals.hpp"
+#include "quillet_client/descriptors.hpp"
 
 extern char** environ;
 
@@ -20,33 +21,11 @@ namespace qlt::process {
 
 namespace {
 
+using quillet_client::descriptors::Descriptor;
+using quillet_client::descriptors::Pipe;
+using quillet_client::descriptors::read_available;
+
 [[noreturn]] void fail(int error, const char* what) { throw std::system_error(error, std::generic_category(), what); }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&&) = delete;
-    ~Fd() { reset(); }
-    [[nodiscard]] int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-    }
-
-private:
-    int fd_;
-};
-
-struct Pipe {
-    Fd read;
-    Fd write;
-};
-
-Pipe make_pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) fail(errno, "pipe");
-    return {Fd(fds[0]), Fd(fds[1])};
-}
 
 class SpawnSetup {
 public:
@@ -96,21 +75,6 @@ pid_t spawn(const std::filesystem::path& program, const std::vector<std::string>
     return pid;
 }
 
-// Appends what can be read now; false once the stream has ended.
-bool read_available(int fd, std::string& sink) {
-    char buffer[8192];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            sink.append(buffer, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            return n < 0 && errno == EAGAIN;
-        }
-    }
-}
-
 Ending reap(pid_t pid) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -124,19 +88,19 @@ Ending reap(pid_t pid) {
 
 Captured run_captured(const std::filesystem::path& program, const std::vector<std::string>& args,
                       std::chrono::milliseconds limit) {
-    Pipe out = make_pipe();
-    Pipe err = make_pipe();
+    Pipe out = quillet_client::descriptors::make_pipe();
+    Pipe err = quillet_client::descriptors::make_pipe();
     const pid_t pid = spawn(program, args, out, err);
     out.write.reset();
     err.write.reset();
-    const Fd exit_signal(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    const Descriptor exit_signal(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
     if (exit_signal.get() < 0) {
         const int error = errno;
         ::kill(-pid, SIGKILL);
         reap(pid);
         fail(error, "pidfd_open");
     }
-    for (const Fd* fd : {&out.read, &err.read}) ::fcntl(fd->get(), F_SETFL, O_NONBLOCK);
+    for (const Descriptor* fd : {&out.read, &err.read}) quillet_client::descriptors::set_nonblocking(fd->get());
 
     Captured captured;
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -162,8 +126,8 @@ Captured run_captured(const std::filesystem::path& program, const std::vector<st
         if (fds[1].revents != 0 && !read_available(out.read.get(), captured.out)) out.read.reset();
         if (fds[2].revents != 0 && !read_available(err.read.get(), captured.err)) err.read.reset();
     }
-    if (out.read.get() >= 0) read_available(out.read.get(), captured.out);
-    if (err.read.get() >= 0) read_available(err.read.get(), captured.err);
+    if (out.read.is_open()) read_available(out.read.get(), captured.out);
+    if (err.read.is_open()) read_available(err.read.get(), captured.err);
     const Ending ending = reap(pid);
     captured.ending = timed_out ? Ending(TimedOut{}) : ending;
     return captured;

@@ -10,9 +10,13 @@
 #include <cerrno>
 #include <system_error>
 
+#include "quillet_client/descriptors.hpp"
+
 namespace quillet_client::files {
 
 namespace {
+
+using descriptors::Descriptor;
 
 constexpr std::string_view temporary_prefix = ".qlt-tmp-";
 constexpr std::string_view temporary_suffix = "XXXXXX";
@@ -57,18 +61,6 @@ std::string size_text(std::size_t bytes) {
     }
     return fmt::format("{} bytes", bytes);
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { ::close(fd_); }
-    [[nodiscard]] int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::string_view kind_name(mode_t mode) {
     if (S_ISDIR(mode)) {

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
@@ -22,16 +21,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "quillet_client/text.hpp"
+
 namespace qlt::testing {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
 
 int port_of(const sockaddr_storage& address) {
     if (address.ss_family == AF_INET) {
@@ -91,7 +85,8 @@ RecordedRequest record(const httplib::Request& request) {
     recorded.body = request.body;
     recorded.client_port = request.remote_port;
     for (const auto& [name, value] : request.headers) {
-        if (std::find(pseudo_headers.begin(), pseudo_headers.end(), lower(name)) == pseudo_headers.end()) {
+        const auto lowered = quillet_client::text::lower_ascii(name);
+        if (std::find(pseudo_headers.begin(), pseudo_headers.end(), lowered) == pseudo_headers.end()) {
             recorded.headers.emplace_back(name, value);
         }
     }
@@ -220,9 +215,9 @@ Reply Reply::dropped() {
 }
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
-    const std::string wanted = lower(name);
+    const std::string wanted = quillet_client::text::lower_ascii(name);
     for (const auto& [key, value] : headers) {
-        if (lower(key) == wanted) {
+        if (quillet_client::text::lower_ascii(key) == wanted) {
             return value;
         }
     }

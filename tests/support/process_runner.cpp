@@ -19,61 +19,21 @@
 #include <string_view>
 #include <utility>
 
+#include "quillet_client/descriptors.hpp"
+#include "quillet_client/environment.hpp"
+
 namespace qlt::testing {
 
 namespace {
 
+using Fd = quillet_client::descriptors::Descriptor;
+using quillet_client::descriptors::make_pipe;
+using quillet_client::descriptors::Pipe;
+using quillet_client::descriptors::read_available;
+using quillet_client::descriptors::set_nonblocking;
+
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-
-    [[nodiscard]] int get() const { return fd_; }
-    [[nodiscard]] bool open() const { return fd_ >= 0; }
-    void reset() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-private:
-    int fd_ = -1;
-};
-
-struct Pipe {
-    Fd read;
-    Fd write;
-};
-
-Pipe make_pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        fail("pipe");
-    }
-    return {Fd(fds[0]), Fd(fds[1])};
-}
-
-void set_nonblocking(int fd) {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
-        fail("fcntl");
-    }
 }
 
 struct Terminal {
@@ -200,23 +160,6 @@ void ignore_sigpipe() {
     std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
 }
 
-// Reads what is available now; false once the stream has ended.
-bool read_available(int fd, std::string& sink) {
-    char buffer[8192];
-    while (true) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            sink.append(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        // A terminal master reports EIO once the child side is closed.
-        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-    }
-}
-
 class Session {
 public:
     Session(pid_t pid, Fd out, Fd err, Fd in, Connection connection)
@@ -226,12 +169,12 @@ public:
           in_(std::move(in)),
           input_on_out_(connection == Connection::terminal) {
         pidfd_ = Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-        if (!pidfd_.open()) {
+        if (!pidfd_.is_open()) {
             fail("pidfd_open");
         }
         set_nonblocking(out_.get());
         set_nonblocking(err_.get());
-        if (in_.open()) {
+        if (in_.is_open()) {
             set_nonblocking(in_.get());
         }
     }
@@ -259,15 +202,15 @@ public:
 private:
     // A terminal hands over output asynchronously, so after the exit it is read until it
     // reports its end; a pipe already holds everything the child wrote.
-    [[nodiscard]] bool finished() const { return exited_ && !(input_on_out_ && out_.open()); }
+    [[nodiscard]] bool finished() const { return exited_ && !(input_on_out_ && out_.is_open()); }
 
     void step(int timeout_ms, RunResult& result) {
         std::vector<pollfd> fds;
         if (!exited_) fds.push_back({pidfd_.get(), POLLIN, 0});
         const short out_events = static_cast<short>(POLLIN | (input_on_out_ && !pending_.empty() ? POLLOUT : 0));
-        if (out_.open()) fds.push_back({out_.get(), out_events, 0});
-        if (err_.open()) fds.push_back({err_.get(), POLLIN, 0});
-        if (in_.open()) fds.push_back({in_.get(), POLLOUT, 0});
+        if (out_.is_open()) fds.push_back({out_.get(), out_events, 0});
+        if (err_.is_open()) fds.push_back({err_.get(), POLLIN, 0});
+        if (in_.is_open()) fds.push_back({in_.get(), POLLOUT, 0});
         if (::poll(fds.data(), fds.size(), timeout_ms) < 0) {
             if (errno == EINTR) return;
             fail("poll");
@@ -299,8 +242,8 @@ private:
 
     // Everything the child wrote before it exited is already buffered.
     void drain(RunResult& result) {
-        if (out_.open()) read_available(out_.get(), result.out);
-        if (err_.open()) read_available(err_.get(), result.err);
+        if (out_.is_open()) read_available(out_.get(), result.out);
+        if (err_.is_open()) read_available(err_.get(), result.err);
     }
 
     void reap(RunResult& result) {
@@ -332,12 +275,11 @@ private:
 
 Environment minimal_environment(const Environment& extra) {
     Environment env;
-    const char* path = std::getenv("PATH");
-    env["PATH"] = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    env["PATH"] = quillet_client::environment_variable("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
     // A sanitizer build's child must report where the test run collects reports.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) {
-            env[name] = value;
+        if (auto value = quillet_client::environment_variable(name)) {
+            env[name] = std::move(*value);
         }
     }
     for (const auto& [name, value] : extra) {

@@ -19,6 +19,7 @@
 #include "qlt/cli/banner.hpp"
 #include "qlt/process.hpp"
 #include "quillet_client/client_error.hpp"
+#include "quillet_client/descriptors.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/files.hpp"
 #include "quillet_client/log.hpp"
@@ -30,6 +31,7 @@ namespace qlt::commands::version::update {
 namespace files = quillet_client::files;
 namespace fs = std::filesystem;
 namespace http = quillet_client::http;
+using quillet_client::descriptors::Descriptor;
 using quillet_client::Error;
 using quillet_client::with_context;
 
@@ -42,26 +44,6 @@ constexpr std::chrono::seconds smoke_limit{10};
 [[noreturn]] void throw_errno(int error, const std::string& what) {
     throw std::system_error(error, std::generic_category(), what);
 }
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    Fd& operator=(Fd&&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    [[nodiscard]] int get() const { return fd_; }
-    // Closes now, so a failing close is seen.
-    void close() {
-        if (::close(std::exchange(fd_, -1)) != 0) throw_errno(errno, "close");
-    }
-
-private:
-    int fd_;
-};
 
 std::string trimmed_text(const std::string& bytes) {
     return std::string(quillet_client::text::trim_white_space(quillet_client::utf8_lossy(bytes)));
@@ -123,8 +105,8 @@ fs::path run_file(const fs::path& directory, std::string_view kind, const Clock&
 
 // Two updates of one binary share its staged name and its directory, so the second would undo
 // the first's work: the directory itself is the lock, which leaves no lock file behind.
-Fd lock_directory(const fs::path& directory, const fs::path& executable) {
-    Fd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+Descriptor lock_directory(const fs::path& directory, const fs::path& executable) {
+    Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const auto fail = [&](const char* what) {
         const int error = errno;
         with_context("lock " + directory.string(), [&] { throw_errno(error, what); });
@@ -157,7 +139,7 @@ void stage(const fs::path& staged, std::string_view bytes, mode_t mode,
            std::optional<files::UnlinkOnSignal>& unlink_on_signal) {
     with_context("write " + staged.string(), [&] {
         remove_if_present(staged);
-        std::optional<Fd> fd;
+        std::optional<Descriptor> fd;
         {
             const files::SignalsBlocked blocked;
             fd.emplace(::open(staged.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700));
@@ -308,7 +290,7 @@ void run(const cli::UpdateArgs& args, const Context& context) {
     if (directory.empty()) {
         throw Error(fmt::format("current binary {} has no parent dir", executable.string()));
     }
-    const Fd lock = lock_directory(directory, executable);
+    const Descriptor lock = lock_directory(directory, executable);
     check_writable(directory, context.now);
     std::ostream& out = context.io.out();
     out << "Updating from " << url << '\n';
