@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 
 #include "qlt/build_info.hpp"
 #include "qlt/cli/banner.hpp"
+#include "quillet_client/date.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/url.hpp"
 
@@ -161,10 +163,9 @@ std::optional<Instant> parse_rfc2822(std::string_view text) {
 
 // date "T" time [fraction] ("Z" | offset).
 std::optional<Instant> parse_rfc3339(std::string_view text) {
-    Cursor in(text);
-    const auto year = in.number(4, 4);
-    const auto month = in.take('-') ? in.number(2, 2) : std::nullopt;
-    const auto day = in.take('-') ? in.number(2, 2) : std::nullopt;
+    constexpr std::size_t date_length = std::string_view("YYYY-MM-DD").size();
+    const auto date = quillet_client::date::read_ymd(text.substr(0, date_length)).date;
+    Cursor in(text.substr(std::min(text.size(), date_length)));
     if (!(in.take('T') || in.take('t') || in.take(' '))) return std::nullopt;
     const auto hour = in.number(2, 2);
     const auto minute = in.take(':') ? in.number(2, 2) : std::nullopt;
@@ -188,9 +189,8 @@ std::optional<Instant> parse_rfc3339(std::string_view text) {
         if (sign == 0 || !hours || !minutes || *hours > 23 || *minutes > 59) return std::nullopt;
         offset = sign * (*hours * 60 + *minutes);
     }
-    if (!year || !month || !day || !hour || !minute || !second || !in.done()) return std::nullopt;
-    const auto date = calendar_day(*year, *month, *day);
-    auto instant = date ? instant_of(*date, *hour, *minute, *second, offset) : std::nullopt;
+    if (!date || !hour || !minute || !second || !in.done()) return std::nullopt;
+    auto instant = instant_of(std::chrono::sys_days(*date), *hour, *minute, *second, offset);
     if (instant) instant->nanos = nanos;
     return instant;
 }

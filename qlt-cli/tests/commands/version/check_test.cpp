@@ -140,6 +140,9 @@ TEST(CompareBuildDates, ParsesBothFormsAndComparesInstants) {
         {"1994-11-06T08:49:38Z", "1994-11-06T08:49:37Z", std::nullopt},
         {"Sun, 06 Nov 1994 08:49:38 GMT", "Sun, 06 Nov 1994 08:49:37 GMT", std::nullopt},
         {"", "1994-11-06T08:49:37Z", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:38 GMT", "1994-02-30T08:49:37Z", std::nullopt},  // no such day
+        {"Sun, 06 Nov 1994 08:49:38 GMT", "1994-11-6T08:49:37Z", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:38 GMT", "1994-11-06", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compare_build_dates(c.remote, c.local), c.newer) << c.remote << " / " << c.local;
