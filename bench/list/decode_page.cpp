@@ -12,14 +12,10 @@
 
 namespace {
 
-#define QLT_NAME_OF(kernel) QLT_NAME_OF_EXPANDED(kernel)
-#define QLT_NAME_OF_EXPANDED(kernel) #kernel
-
-// Structural indexing and string unescaping run in the kernel chosen at run time; the
-// on-demand walk around them in the kernel the compiler flags allow.
+// A reply that reads is parsed whole in the kernel chosen at run time; only a failing one is
+// walked again on demand, for its position.
 std::string kernels() {
-    return std::string("runtime kernel ") + std::string(simdjson::get_active_implementation()->name()) +
-           ", on-demand walk " + QLT_NAME_OF(SIMDJSON_BUILTIN_IMPLEMENTATION);
+    return std::string("runtime kernel ") + std::string(simdjson::get_active_implementation()->name());
 }
 
 void decode_issue_page(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "quillet_client/json_record.hpp"
 #include "quillet_client/models.hpp"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -233,6 +234,28 @@ TEST(JsonRecordRead, GenericJsonKeepsAnyValue) {
     // Lists and objects inside others of their kind, and keys that need unescaping.
     EXPECT_EQ(decode_json<ordered_json>(R"([[1,[2,[]],{}],[{"a\"b":[3,{"c\\d":{"e":[4]}}]}],5])").dump(),
               R"([[1,[2,[]],{}],[{"a\"b":[3,{"c\\d":{"e":[4]}}]}],5])");
+}
+
+// Numbers keep the kind the text gives them, whichever of the two readers reads the text:
+// the whole-text parse refuses integers beyond 64 bits, which the positioned reader takes.
+TEST(JsonRecordRead, GenericNumbersKeepTheirKind) {
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"-0", "0"},
+        {"-0.0", "-0.0"},
+        {"1E2", "100.0"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"18446744073709551616", "1.8446744073709552e+19"},
+        {"-9223372036854775809", "-9.223372036854776e+18"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_json<ordered_json>(c.text).dump(), c.written) << c.text;
+        const auto fields = decode_json<std::vector<quillet_client::models::CustomField>>(fmt::format(R"([{{"name":"n","value":[{}]}}])", c.text));
+        EXPECT_EQ(fields.at(0).value.json().dump(), fmt::format("[{}]", c.written)) << c.text;
+    }
+    EXPECT_EQ(decode_failure<ordered_json>("[1E400]"), "invalid number at line 1 column 2");
 }
 
 TEST(JsonRecordWrite, FollowsDeclaredOrderAndSkipRules) {

@@ -74,6 +74,8 @@ public:
     // Every member (element) must be consumed by the sink, in order.
     virtual void read_members(MemberSink sink) = 0;
     virtual void read_elements(ElementSink sink) = 0;
+    // The whole value as a generic one; by default built through the calls above.
+    virtual void read_json(nlohmann::ordered_json& out);
 
     // Throws DecodeError with `message`, positioned at the start of this value where the
     // input has positions.

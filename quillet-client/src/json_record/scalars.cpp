@@ -43,18 +43,21 @@ void read_object(JsonInput& input, Json& out) {
     auto& members = out.get_ref<Json::object_t&>();
     members.reserve(gathered.values().size());
     for (auto& [key, value] : gathered.values()) {
-        // A repeated key keeps its first place and takes the last value.
-        const auto same = std::find_if(members.begin(), members.end(),
-                                       [&key = key](const auto& member) { return member.first == key; });
-        if (same == members.end()) {
-            members.emplace_back(std::move(key), std::move(value));
-        } else {
-            same->second = std::move(value);
-        }
+        add_member(members, std::move(key), std::move(value));
     }
 }
 
 }  // namespace
+
+void add_member(Json::object_t& members, std::string&& key, Json&& value) {
+    const auto same =
+        std::find_if(members.begin(), members.end(), [&key](const auto& member) { return member.first == key; });
+    if (same == members.end()) {
+        members.emplace_back(std::move(key), std::move(value));
+    } else {
+        same->second = std::move(value);
+    }
+}
 
 std::string describe(JsonInput& input) {
     switch (input.kind()) {
@@ -138,7 +141,10 @@ void read_into(JsonInput& input, bool& out) {
     out = input.read_boolean();
 }
 
-void read_into(JsonInput& input, nlohmann::ordered_json& out) {
+void read_into(JsonInput& input, nlohmann::ordered_json& out) { input.read_json(out); }
+
+void JsonInput::read_json(nlohmann::ordered_json& out) {
+    JsonInput& input = *this;
     switch (input.kind()) {
     case Kind::null:
         input.read_null();

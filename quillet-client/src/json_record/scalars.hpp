@@ -26,6 +26,9 @@ void skip(JsonInput& input);
 void read_into(JsonInput& input, std::string& out);
 void read_into(JsonInput& input, std::int64_t& out);
 void read_into(JsonInput& input, bool& out);
+// Adds a member to a generic object: a repeated key keeps its first place and takes the last value.
+void add_member(nlohmann::ordered_json::object_t& members, std::string&& key, nlohmann::ordered_json&& value);
+
 // Any JSON value, kept unchanged; for a key that repeats inside it, the last value wins.
 void read_into(JsonInput& input, nlohmann::ordered_json& out);
 void read_into(JsonInput& input, JsonValue& out);

@@ -1,6 +1,8 @@
-// Reply text is read with simdjson's on-demand API: records are filled while the text is
-// walked once, without an intermediate tree.
+// Reply text is read twice only when it fails: first from simdjson's DOM (dom_input.cpp),
+// then, for the failure's line and column, with simdjson's on-demand API, which fills the
+// records while it walks the text.
 
+#include "json_record/dom_input.hpp"
 #include "json_record/input.hpp"
 
 #include "quillet_client/json_record.hpp"
@@ -343,7 +345,7 @@ void read_document(std::string_view original, RootReader read);
     fail_at(text, skip_whitespace(text, *end), "trailing characters");
 }
 
-// The parser and the padded copy of the text, kept by each thread from one reply to the
+// The parsers and the padded copy of the text, kept by each thread from one reply to the
 // next so that the pages of a collection reuse their buffers. A read that starts while
 // another is under way (the second read of a prefix) gets buffers of its own; buffers grown
 // past `kept_capacity` by a large reply are given back when it has been read.
@@ -361,6 +363,7 @@ public:
         in_use_ = false;
         if (kept_.text.capacity() > kept_capacity) {
             kept_.parser = od::parser();
+            kept_.dom_parser = simdjson::dom::parser();
             std::string().swap(kept_.text);
         }
     }
@@ -379,11 +382,14 @@ public:
         return buffers().parser.iterate(copied.data(), copied.size(), buffers().text.size());
     }
 
+    [[nodiscard]] simdjson::dom::parser& dom_parser() { return buffers().dom_parser; }
+
 private:
     static constexpr std::size_t kept_capacity = std::size_t{4} << 20;
 
     struct Buffers {
         od::parser parser;
+        simdjson::dom::parser dom_parser;
         std::string text;
     };
 
@@ -401,6 +407,9 @@ thread_local bool ParseBuffers::in_use_ = false;
 void read_document(std::string_view original, RootReader read) {
     ParseBuffers buffers;
     const std::string_view text = buffers.copy(original);
+    if (read_parsed(buffers.dom_parser(), text, read)) {
+        return;
+    }
     od::document document;
     const auto error = buffers.iterate(text).get(document);
     if (error == simdjson::EMPTY) {

@@ -1,0 +1,161 @@
+// The quick first reading of reply text: simdjson parses the whole text into its DOM, in the
+// kernel it picks for this machine at run time, and records are filled from that. The DOM
+// keeps no positions, so any failure hands the text to the positioned reader.
+
+#include "json_record/dom_input.hpp"
+#include "json_record/scalars.hpp"
+
+#include "quillet_client/json_record.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+
+namespace quillet_client::json_record {
+
+namespace {
+
+namespace dom = simdjson::dom;
+
+class DomInput final : public JsonInput {
+public:
+    DomInput(dom::element element, std::size_t depth) : JsonInput(depth), element_(element) {}
+
+    Kind kind() override {
+        switch (element_.type()) {
+        case dom::element_type::ARRAY:
+            return Kind::array;
+        case dom::element_type::OBJECT:
+            return Kind::object;
+        case dom::element_type::INT64:
+        case dom::element_type::UINT64:
+        case dom::element_type::DOUBLE:
+            return Kind::number;
+        case dom::element_type::STRING:
+            return Kind::string;
+        case dom::element_type::BOOL:
+            return Kind::boolean;
+        case dom::element_type::NULL_VALUE:
+            return Kind::null;
+        }
+        fail("unknown value");
+    }
+
+    // The kind has been checked, so these cannot fail.
+    std::string_view read_string() override { return element_.get_string().value_unsafe(); }
+
+    Number read_number() override {
+        Number number;
+        switch (element_.type()) {
+        case dom::element_type::INT64:
+            number.type = Number::Type::signed_integer;
+            number.signed_value = element_.get_int64().value_unsafe();
+            break;
+        case dom::element_type::UINT64:
+            number.type = Number::Type::unsigned_integer;
+            number.unsigned_value = element_.get_uint64().value_unsafe();
+            break;
+        default:
+            number.type = Number::Type::floating_point;
+            number.floating_value = element_.get_double().value_unsafe();
+            break;
+        }
+        return number;
+    }
+
+    bool read_boolean() override { return element_.get_bool().value_unsafe(); }
+
+    void read_null() override {}
+
+    void read_members(MemberSink sink) override {
+        check_nesting();
+        const dom::object object = element_.get_object().value_unsafe();
+        for (const dom::key_value_pair member : object) {
+            DomInput child(member.value, depth() + 1);
+            sink(member.key, child);
+        }
+    }
+
+    void read_elements(ElementSink sink) override {
+        check_nesting();
+        const dom::array array = element_.get_array().value_unsafe();
+        for (const dom::element element : array) {
+            DomInput child(element, depth() + 1);
+            sink(child);
+        }
+    }
+
+    void read_json(nlohmann::ordered_json& out) override { out = generic(element_, depth()); }
+
+private:
+    using Json = nlohmann::ordered_json;
+
+    // The value built straight from the DOM, each container at its size.
+    [[nodiscard]] Json generic(dom::element element, std::size_t depth) {
+        switch (element.type()) {
+        case dom::element_type::ARRAY: {
+            check_depth(depth);
+            const dom::array array = element.get_array().value_unsafe();
+            Json::array_t elements;
+            elements.reserve(array.size());
+            for (const dom::element item : array) {
+                elements.push_back(generic(item, depth + 1));
+            }
+            return Json(std::move(elements));
+        }
+        case dom::element_type::OBJECT: {
+            check_depth(depth);
+            const dom::object object = element.get_object().value_unsafe();
+            Json result = Json::object();
+            auto& members = result.get_ref<Json::object_t&>();
+            members.reserve(object.size());
+            for (const dom::key_value_pair member : object) {
+                add_member(members, std::string(member.key), generic(member.value, depth + 1));
+            }
+            return result;
+        }
+        case dom::element_type::INT64:
+            return element.get_int64().value_unsafe();
+        case dom::element_type::UINT64:
+            return element.get_uint64().value_unsafe();
+        case dom::element_type::DOUBLE:
+            return element.get_double().value_unsafe();
+        case dom::element_type::STRING:
+            return std::string(element.get_string().value_unsafe());
+        case dom::element_type::BOOL:
+            return element.get_bool().value_unsafe();
+        case dom::element_type::NULL_VALUE:
+            break;
+        }
+        return nullptr;
+    }
+
+    void check_depth(std::size_t depth) {
+        if (depth >= max_nesting) {
+            fail("recursion limit exceeded");
+        }
+    }
+
+    [[nodiscard]] DecodeError error(const std::string& message) const override { return DecodeError(message); }
+
+    dom::element element_;
+};
+
+}  // namespace
+
+bool read_parsed(dom::parser& parser, std::string_view padded_text, RootReader read) {
+    dom::element root;
+    if (parser.parse(padded_text.data(), padded_text.size(), false).get(root) != simdjson::SUCCESS) {
+        return false;
+    }
+    try {
+        DomInput input(root, 0);
+        read(input);
+    } catch (const DecodeError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quillet_client::json_record
