@@ -37,11 +37,12 @@ public:
         std::size_t width = 0;
         bool multiline = false;
     };
-    using Row = std::vector<Cell>;
 
 private:
-    Row header_;
-    std::vector<Row> rows_;
+    std::vector<Cell> header_;
+    // Every row's cells one after another, in one allocation rather than one a row.
+    std::vector<Cell> cells_;
+    std::vector<std::size_t> row_ends_;
 };
 
 // Two-space indentation, keys in insertion order, text outside ASCII written as UTF-8 but for

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <utility>
 
 #include "presentation/utf8.hpp"
@@ -12,7 +13,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 using Cell = Table::Cell;
-using Row = Table::Row;
+using Row = std::span<const Cell>;
 
 // The border preset, one character per part of the table, in this order.
 struct Border {
@@ -400,26 +401,36 @@ void append_row(std::string& out, const Row& row, const std::vector<std::size_t>
 
 namespace {
 
-Row make_row(std::vector<std::string> texts) {
-    Row row;
-    row.reserve(texts.size());
+void append_cells(std::vector<Cell>& cells, std::vector<std::string> texts) {
     for (std::string& text : texts) {
-        row.push_back(make_cell(std::move(text)));
+        cells.push_back(make_cell(std::move(text)));
     }
-    return row;
 }
 
 }  // namespace
 
-Table::Table(std::vector<std::string> header) : header_(make_row(std::move(header))) {}
+Table::Table(std::vector<std::string> header) { append_cells(header_, std::move(header)); }
 
-void Table::add_row(std::vector<std::string> cells) { rows_.push_back(make_row(std::move(cells))); }
+void Table::add_row(std::vector<std::string> cells) {
+    append_cells(cells_, std::move(cells));
+    row_ends_.push_back(cells_.size());
+}
 
-void Table::reserve(std::size_t rows) { rows_.reserve(rows_.size() + rows); }
+void Table::reserve(std::size_t rows) {
+    cells_.reserve(cells_.size() + rows * header_.size());
+    row_ends_.reserve(row_ends_.size() + rows);
+}
 
 std::string Table::render(std::optional<std::size_t> width) const {
+    std::vector<Row> rows;
+    rows.reserve(row_ends_.size());
+    std::size_t row_start = 0;
+    for (const std::size_t row_end : row_ends_) {
+        rows.emplace_back(cells_.data() + row_start, row_end - row_start);
+        row_start = row_end;
+    }
     std::size_t columns = header_.size();
-    for (const Row& row : rows_) {
+    for (const Row& row : rows) {
         columns = std::max(columns, row.size());
     }
     std::vector<std::size_t> widths(columns, 0);
@@ -429,32 +440,32 @@ std::string Table::render(std::optional<std::size_t> width) const {
         }
     };
     widen(header_);
-    for (const Row& row : rows_) {
+    for (const Row& row : rows) {
         widen(row);
     }
     const std::size_t chrome = chrome_width(columns);
     if (width && std::accumulate(widths.begin(), widths.end(), chrome) > *width) {
         std::vector<std::size_t> floors(columns);
         for (std::size_t i = 0; i < columns; ++i) {
-            floors[i] = floor_width(rows_, i, widths[i]);
+            floors[i] = floor_width(rows, i, widths[i]);
         }
         widths = share_width(widths, floors, *width > chrome ? *width - chrome : 0);
     }
 
     const std::string between_rows = rule(widths, border.row_left, border.horizontal, border.cross, border.row_right);
     std::string rendered;
-    rendered.reserve((between_rows.size() + 1) * (2 * rows_.size() + 4));
+    rendered.reserve((between_rows.size() + 1) * (2 * rows.size() + 4));
     rendered += rule(widths, border.top_left, border.top, border.top_cross, border.top_right);
     rendered += '\n';
     append_row(rendered, header_, widths);
     rendered += rule(widths, border.header_left, border.header_line, border.header_cross, border.header_right);
     rendered += '\n';
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         if (r > 0) {
             rendered += between_rows;
             rendered += '\n';
         }
-        append_row(rendered, rows_[r], widths);
+        append_row(rendered, rows[r], widths);
     }
     rendered += rule(widths, border.bottom_left, border.bottom, border.bottom_cross, border.bottom_right);
     return rendered;
