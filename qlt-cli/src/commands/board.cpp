@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/boards_sprints.hpp"

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
+#include "qlt/io.hpp"
 #include "qlt/cli/args/board.hpp"
 #include "quillet_client/models/agile.hpp"
 

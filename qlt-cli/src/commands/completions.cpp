@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/completion/script.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/parse.hpp"
 
 namespace qlt::commands::completions {

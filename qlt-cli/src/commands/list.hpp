@@ -6,7 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
+#include "qlt/io.hpp"
 #include "qlt/cli/args/list.hpp"
 #include "quillet_client/models/issue.hpp"
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "commands/toolkit/context.hpp"
 #include "qlt/ignored_signals.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/url.hpp"

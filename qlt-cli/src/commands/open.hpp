@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/open.hpp"
 
 // `open`: the web address of an issue on the active instance, optionally opened in the browser.

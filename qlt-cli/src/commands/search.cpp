@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/input.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/issues.hpp"

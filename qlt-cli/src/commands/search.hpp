@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/search.hpp"
 
 // `qlt search`: issues matching a free-text query, one line each or as JSON.

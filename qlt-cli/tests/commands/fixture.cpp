@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "commands/dispatch.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/cli/parse.hpp"
 #include "qlt/error_report.hpp"
 #include "qlt/io.hpp"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "fake_tracker.hpp"
 #include "quillet_config/config.hpp"
 #include "store_files.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/article.hpp"
 
 namespace quillet_config {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/article/article.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/io.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/articles.hpp"

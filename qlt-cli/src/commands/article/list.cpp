@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/article/article.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/articles.hpp"
 #include "quillet_client/client.hpp"

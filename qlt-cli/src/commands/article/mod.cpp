@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "commands/article/article.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/input.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "quillet_client/digest.hpp"

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "commands/article/article.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/articles.hpp"

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/article/article.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/articles.hpp"

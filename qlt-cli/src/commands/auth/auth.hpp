@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/auth.hpp"
 #include "quillet_client/models/me.hpp"
 #include "quillet_client/secret.hpp"

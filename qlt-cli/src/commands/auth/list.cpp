@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "commands/auth/auth.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_config/instances.hpp"

@@ -4,6 +4,7 @@
 
 #include "commands/auth/auth.hpp"
 #include "commands/auth/token_prompt.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/error.hpp"

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "commands/auth/auth.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/error.hpp"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "quillet_client/api/users.hpp"
 #include "quillet_client/client.hpp"

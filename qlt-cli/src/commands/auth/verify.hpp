@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/auth.hpp"
 
 // `qlt auth verify`: proves that the active configuration's token still works.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/config.hpp"
 #include "quillet_client/secret.hpp"
 #include "quillet_config/config.hpp"

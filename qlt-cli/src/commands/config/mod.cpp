@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "commands/config/config.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "quillet_client/text.hpp"
 

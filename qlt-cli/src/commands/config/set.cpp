@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "commands/config/config.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 
 namespace qlt::commands::config::set {

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "commands/config/config.hpp"
+#include "commands/toolkit/context.hpp"
 #include "quillet_client/url.hpp"
 
 namespace qlt::commands::config::show {

@@ -1,6 +1,7 @@
 #include <ostream>
 
 #include "commands/config/config.hpp"
+#include "commands/toolkit/context.hpp"
 
 namespace qlt::commands::config::view {
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/tracker_commands.hpp"

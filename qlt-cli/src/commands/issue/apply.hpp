@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/presentation.hpp"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {

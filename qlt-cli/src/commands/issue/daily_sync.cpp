@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "commands/toolkit/confirm.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/issues.hpp"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/custom_fields.hpp"
 #include "quillet_client/client.hpp"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/inspection.hpp"
 #include "quillet_client/client.hpp"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/inspection.hpp"
 #include "quillet_client/client.hpp"

@@ -2,7 +2,7 @@
 
 #include <iosfwd>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/issue.hpp"
 
 namespace quillet_config {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/issue.hpp"
 
 // The `issue` group: creating, changing and viewing single issues.

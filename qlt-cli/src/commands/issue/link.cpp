@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/links.hpp"

@@ -22,6 +22,7 @@
 #include "commands/issue/tag.hpp"
 #include "commands/issue/timeline.hpp"
 #include "commands/issue/update.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "quillet_config/config.hpp"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/api/custom_fields.hpp"

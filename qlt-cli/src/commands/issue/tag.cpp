@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"

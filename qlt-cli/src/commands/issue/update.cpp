@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/input.hpp"
 #include "commands/toolkit/report.hpp"
 #include "qlt/runtime.hpp"

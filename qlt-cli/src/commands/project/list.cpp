@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "commands/project/project.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/projects.hpp"
 #include "quillet_client/client.hpp"

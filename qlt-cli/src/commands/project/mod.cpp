@@ -6,6 +6,7 @@
 
 #include "commands/toolkit/overloaded.hpp"
 #include "commands/project/project.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_config/config.hpp"

@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
+#include "qlt/io.hpp"
 #include "qlt/cli/args/project.hpp"
 
 namespace quillet_config {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/project/project.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/vcs.hpp"
 #include "quillet_client/client.hpp"

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/sprint/sprint.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/api/boards_sprints.hpp"

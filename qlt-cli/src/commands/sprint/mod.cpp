@@ -3,6 +3,7 @@
 
 #include "commands/toolkit/report.hpp"
 #include "commands/sprint/sprint.hpp"
+#include "commands/toolkit/context.hpp"
 #include "quillet_client/api/boards_sprints.hpp"
 #include "quillet_client/error.hpp"
 #include "quillet_client/models/agile.hpp"

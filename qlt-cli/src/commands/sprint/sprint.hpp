@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
+#include "qlt/io.hpp"
 #include "qlt/cli/args/sprint.hpp"
 
 namespace quillet_config {

@@ -1,4 +1,5 @@
 #include "commands/sprint/sprint.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/runtime.hpp"
 #include "quillet_client/client.hpp"
 #include "quillet_client/api/boards_sprints.hpp"

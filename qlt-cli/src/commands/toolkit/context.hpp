@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/toolkit/context.hpp"
 #include "qlt/io.hpp"
 #include "quillet_client/client_options.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/users.hpp"
 #include "quillet_client/client.hpp"

@@ -2,6 +2,7 @@
 #include <variant>
 
 #include "commands/toolkit/overloaded.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/user/user.hpp"
 #include "quillet_client/models/issue.hpp"
 #include "quillet_client/output.hpp"

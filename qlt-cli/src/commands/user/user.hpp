@@ -1,6 +1,7 @@
 #pragma once
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
+#include "qlt/io.hpp"
 #include "qlt/cli/args/user.hpp"
 
 namespace quillet_config {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "commands/version/release.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/version/version.hpp"
 #include "quillet_client/error.hpp"
 

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "commands/version/checksum.hpp"
 #include "commands/version/release.hpp"

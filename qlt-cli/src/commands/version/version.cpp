@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "qlt/cli/banner.hpp"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "commands/toolkit/context.hpp"
+#include "commands/toolkit/context_fwd.hpp"
 #include "qlt/cli/args/version.hpp"
 
 namespace qlt::commands::version {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/work/day_window.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/work/work.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/work_check.hpp"

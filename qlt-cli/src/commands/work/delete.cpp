@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/toolkit/confirm.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/report.hpp"
 #include "commands/work/work.hpp"
 #include "qlt/runtime.hpp"

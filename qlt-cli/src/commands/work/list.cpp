@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/work/work.hpp"
+#include "commands/toolkit/context.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/api/work_items.hpp"
 #include "quillet_client/client.hpp"

@@ -1,6 +1,7 @@
 #include <variant>
 
 #include "commands/work/work.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/toolkit/overloaded.hpp"
 #include "quillet_config/config.hpp"
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "commands/version/release.hpp"
+#include "commands/toolkit/context.hpp"
 #include "commands/version/version.hpp"
 #include "fake_tracker.hpp"
 #include "qlt/cli/banner.hpp"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <set>
 
+#include "commands/toolkit/context.hpp"
 #include "commands/version/release.hpp"
 #include "quillet_client/error.hpp"
 #include "temp_home.hpp"

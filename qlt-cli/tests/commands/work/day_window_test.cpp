@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "commands/toolkit/context.hpp"
 #include "quillet_client/error.hpp"
 
 namespace {
