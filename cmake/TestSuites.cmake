@@ -4,7 +4,14 @@
 # The suites are listed from the binary after each build, as gtest_discover_tests does.
 set(QLT_LIST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/ListTestSuites.cmake")
 
+# Test cases are compiled without optimisation: they are the bulk of a clean build, and what they
+# test (the libraries and qlt) is still built as released.
+function(qlt_compile_test_cases target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 function(qlt_add_test_suites target)
+  qlt_compile_test_cases(${target})
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PER_CASE")
   set(listing "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   # A list inside one -D argument: commas, not semicolons.
