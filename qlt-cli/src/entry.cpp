@@ -1,7 +1,7 @@
 #include "qlt/entry.hpp"
 
 #include <csignal>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <optional>
 #include <variant>
@@ -63,24 +63,25 @@ int run(const std::vector<std::string>& argv, quillet_client::ClientOptions clie
     const StandardInput standard_input = claim_standard_input();
     ignore_signals_reported_as_errors();
 
+    Io io = Io::system(standard_input);
+    if (restored) restored->clear_afterwards(io.in());
+
     cli::ParseOutcome outcome = cli::try_parse(argv, stdout_terminal_width().value_or(cli::default_help_width));
     if (const auto* exit = std::get_if<cli::ParseExit>(&outcome)) {
-        std::cout << exit->out << std::flush;
-        std::cerr << exit->err << std::flush;
+        io.out() << exit->out << std::flush;
+        io.err() << exit->err << std::flush;
         return exit->status;
     }
     cli::Cli& parsed = std::get<cli::Cli>(outcome);
     try {
         init_tracing(parsed.verbose);
     } catch (const LoggingInstallError& error) {
-        std::cerr << "fatal: " << error.what() << '\n';
+        io.err() << "fatal: " << error.what() << '\n';
         return logging_install_failure_status;
     }
     if (restored) restored->log_installed();
     runtime::install(parsed.quiet, parsed.dry_run);
 
-    Io io = Io::system(standard_input);
-    if (restored) restored->clear_afterwards(io.in());
     try {
         commands::dispatch(std::move(parsed), io, commands::wall_clock, std::move(client_options));
         io.out().flush();
@@ -89,7 +90,7 @@ int run(const std::vector<std::string>& argv, quillet_client::ClientOptions clie
         }
         return 0;
     } catch (const std::exception& error) {
-        std::cerr << format_error_report(error) << std::flush;
+        io.err() << format_error_report(error) << std::flush;
         return 1;
     }
 }
