@@ -217,7 +217,7 @@ TEST(Session, ABodyCutShortOrResetFailsToReadAfterTheStatus) {
             std::rethrow_exception(response.body_error);
         } catch (const TransportError& error) {
             if (path == "/reset") {
-                EXPECT_THAT(error.message(), testing::HasSubstr("reset"));
+                EXPECT_THAT(error.message(), ::testing::HasSubstr("reset"));
             }
         }
     }

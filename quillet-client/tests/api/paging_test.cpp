@@ -18,7 +18,6 @@
 
 namespace {
 
-using qlt::testing::Paging;
 using qlt::testing::Reply;
 using quillet_client::Client;
 using quillet_client::api::ApiError;
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, PageCounts,
 
 TEST_F(Pages, AFailingLaterPageFailsTheWholeRead) {
     Reply undecodable = Reply::json(R"([{"id":"x"}])");
-    undecodable.paging = Paging::none;
+    undecodable.paging = qlt::testing::Paging::none;
     for (const auto& second : {Reply::json(R"({"error":"denied"})", 403), undecodable}) {
         tracker_.queue("GET", "/api/agiles", Reply::json(entities(150)));
         tracker_.queue("GET", "/api/agiles", second);
@@ -103,7 +102,7 @@ TEST_F(Pages, AFailingLaterPageFailsTheWholeRead) {
 
 TEST_F(Pages, APageRepeatingThePreviousEndsTheRead) {
     Reply ignoring_skip = Reply::json(entities(150));
-    ignoring_skip.paging = Paging::ignore_skip;
+    ignoring_skip.paging = qlt::testing::Paging::ignore_skip;
     tracker_.answer("GET", "/api/agiles", ignoring_skip);
     try {
         (void)api::read_all<AgileBoard>(client_, boards_path);

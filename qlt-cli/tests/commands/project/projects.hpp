@@ -18,6 +18,10 @@ protected:
          "committers":"all","server":{"id":"s1","url":"https://git.example"}},
         {"id":"a/b c","enabled":false,"path":"x/y"}]}}})";
 
+    // The disabled processor's path, as the fake tracker matches it (its id needs escaping).
+    static constexpr const char* escaped_processor =
+        "/api/admin/projects/0-1/plugins/vcsIntegrationSettings/processors/a/b c";
+
     ProjectTest() {
         tracker.answer("GET", "/api/admin/projects", Reply::json(projects));
         tracker.answer("GET", "/api/admin/projects/0-1", Reply::json(processors));

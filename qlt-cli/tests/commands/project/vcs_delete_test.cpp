@@ -7,13 +7,11 @@
 namespace qlt::testing {
 namespace {
 
-constexpr const char* processor = "/api/admin/projects/0-1/plugins/vcsIntegrationSettings/processors/a/b c";
-
 class ProjectVcsDelete : public ProjectTest {
 protected:
-    ProjectVcsDelete() { tracker.answer("DELETE", processor, Reply::json("")); }
+    ProjectVcsDelete() { tracker.answer("DELETE", escaped_processor, Reply::json("")); }
 
-    std::size_t deletes() const { return tracker.requests("DELETE", processor).size(); }
+    std::size_t deletes() const { return tracker.requests("DELETE", escaped_processor).size(); }
 };
 
 TEST_F(ProjectVcsDelete, DeletesWithoutAskingAndReports) {
@@ -39,7 +37,7 @@ TEST_F(ProjectVcsDelete, APreviewHasNoPayloadLine) {
 }
 
 TEST_F(ProjectVcsDelete, AFailedDeleteNamesProcessorAndProject) {
-    tracker.answer("DELETE", processor, Reply::json("{}", 500));
+    tracker.answer("DELETE", escaped_processor, Reply::json("{}", 500));
     const auto failed = qlt({"project", "vcs", "delete", "PRJ", "a/b c"});
     EXPECT_EQ(failed.out, "");
     EXPECT_THAT(failed.error, ::testing::StartsWith("Error: delete VCS processor a/b c for PRJ\n\nCaused by:\n    HTTP 500"));

@@ -8,13 +8,11 @@
 namespace qlt::testing {
 namespace {
 
-constexpr const char* processor = "/api/admin/projects/0-1/plugins/vcsIntegrationSettings/processors/a/b c";
-
 class ProjectVcsUpdate : public ProjectTest {
 protected:
-    ProjectVcsUpdate() { tracker.answer("POST", processor, Reply::json(R"({"id":"a/b c","enabled":true})")); }
+    ProjectVcsUpdate() { tracker.answer("POST", escaped_processor, Reply::json(R"({"id":"a/b c","enabled":true})")); }
 
-    std::string sent_body() const { return tracker.requests("POST", processor).back().body; }
+    std::string sent_body() const { return tracker.requests("POST", escaped_processor).back().body; }
 };
 
 TEST_F(ProjectVcsUpdate, PreviewAndBodyCarryTheSameSettingsInTheirOwnOrders) {
@@ -58,7 +56,7 @@ TEST_F(ProjectVcsUpdate, NoOptionPostsAnEmptyObject) {
 TEST_F(ProjectVcsUpdate, AnUnknownProcessorIsNotPosted) {
     EXPECT_EQ(qlt({"project", "vcs", "update", "PRJ", "9-9", "--enabled", "true"}).error,
               "Error: update VCS processor 9-9 for PRJ\n\nCaused by:\n    VCS processor '9-9' not found on project 'PRJ'\n");
-    EXPECT_TRUE(tracker.requests("POST", processor).empty());
+    EXPECT_TRUE(tracker.requests("POST", escaped_processor).empty());
 }
 
 }  // namespace
