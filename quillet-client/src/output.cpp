@@ -1,6 +1,6 @@
 #include "quillet_client/output.hpp"
 
-#include "json_members.hpp"
+#include "json_value_encoding.hpp"
 #include "quillet_client/date.hpp"
 #include "quillet_client/error.hpp"
 
@@ -21,11 +21,12 @@ constexpr std::int64_t seconds_per_day = 86400;
 constexpr std::int64_t last_second_of_9999 = 253'402'300'799;
 constexpr std::int64_t first_second_of_minus_9999 = -377'705'116'800;
 
-[[nodiscard]] std::string compact_json(const ordered_json& value) {
-    return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-}
+using json_encoding::Tag;
+using json_encoding::View;
 
-using json_members::string_member;
+[[nodiscard]] std::string compact_json(View value) {
+    return value.json().dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
 
 struct UtcTime {
     std::chrono::year_month_day date;
@@ -74,50 +75,58 @@ std::string author_name(const models::Author& author) {
     return "unknown";
 }
 
-std::string presentation(const ordered_json& value) {
-    if (value.is_null()) {
+namespace {
+
+[[nodiscard]] std::string presentation_of(View value) {
+    switch (value.tag()) {
+    case Tag::null:
         return "";
-    }
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    if (value.is_object()) {
-        if (const auto* shown = string_member(value, "presentation"); shown && !shown->empty()) {
-            return *shown;
+    case Tag::string:
+        return std::string(value.string());
+    case Tag::object:
+        if (const auto shown = value.string_member("presentation"); shown && !shown->empty()) {
+            return std::string(*shown);
         }
-        if (const auto* name = string_member(value, "name")) {
-            return *name;
+        if (const auto name = value.string_member("name")) {
+            return std::string(*name);
         }
+        break;
+    default:
+        break;
     }
     return compact_json(value);
 }
 
-std::vector<std::string> extract_assignee_names(const ordered_json& value) {
+[[nodiscard]] std::vector<std::string> assignee_names_of(View value) {
     std::vector<std::string> names;
-    const auto add_name_of = [&](const ordered_json& user) {
-        if (!user.is_object()) {
-            return;
-        }
-        if (const auto* name = string_member(user, "fullName"); name && !name->empty()) {
-            names.push_back(*name);
+    const auto add_name_of = [&](View user) {
+        if (const auto name = user.string_member("fullName"); name && !name->empty()) {
+            names.emplace_back(*name);
         }
     };
-    if (value.is_array()) {
-        for (const auto& element : value) {
-            add_name_of(element);
-        }
+    if (value.tag() == Tag::array) {
+        value.for_each_element(add_name_of);
     } else {
         add_name_of(value);
     }
     return names;
 }
 
+}  // namespace
+
+std::string presentation(const JsonValue& value) { return presentation_of(json_encoding::view(value)); }
+
+std::vector<std::string> extract_assignee_names(const JsonValue& value) {
+    return assignee_names_of(json_encoding::view(value));
+}
+
 std::string custom_field_value_presentation(const models::CustomField& field) {
-    const auto names = extract_assignee_names(field.value.json());
+    const View value = json_encoding::view(field.value);
+    const auto names = assignee_names_of(value);
     if (!names.empty()) {
         return fmt::format("{}", fmt::join(names, ", "));
     }
-    return presentation(field.value.json());
+    return presentation_of(value);
 }
 
 std::string custom_field_presentation(const std::vector<models::CustomField>& fields,

@@ -2,35 +2,40 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <cstddef>
+#include <string_view>
 
 namespace quillet_client {
 
 // One generic JSON value held by a record, without making every user of the record
-// include the JSON library: the value lives in place, in storage sized for it, and only
-// json_value.cpp sees its definition. A default or moved-from value is null.
+// include the JSON library. The value is kept in one compact buffer (json_value_encoding.hpp),
+// which the library's own readers read in place; the generic value is built only when
+// json() is asked for. A default or moved-from value is null and owns nothing.
 class JsonValue {
 public:
-    JsonValue() noexcept;
-    JsonValue(const nlohmann::ordered_json& value);       // NOLINT: implicit, like the value itself
-    JsonValue(nlohmann::ordered_json&& value) noexcept;   // NOLINT: implicit, like the value itself
+    JsonValue() noexcept = default;
+    JsonValue(const nlohmann::ordered_json& value);  // NOLINT: implicit, like the value itself
     JsonValue(const JsonValue& other);
     JsonValue(JsonValue&& other) noexcept;
     JsonValue& operator=(const JsonValue& other);
     JsonValue& operator=(JsonValue&& other) noexcept;
     ~JsonValue();
 
-    [[nodiscard]] const nlohmann::ordered_json& json() const noexcept;
-    [[nodiscard]] nlohmann::ordered_json& json() noexcept;
+    // The value whose compact form is `encoded`.
+    [[nodiscard]] static JsonValue from_encoded(std::string_view encoded);
 
-    [[nodiscard]] bool operator==(const JsonValue& other) const noexcept;
+    // The value as a generic one, built on first use and kept until the value changes.
+    [[nodiscard]] const nlohmann::ordered_json& json() const;
+    // The compact form.
+    [[nodiscard]] std::string_view encoded() const noexcept;
+
+    [[nodiscard]] bool operator==(const JsonValue& other) const;
 
 private:
-    // The size and alignment of nlohmann::ordered_json; json_value.cpp checks both.
-    static constexpr std::size_t storage_size = 16;
-    static constexpr std::size_t storage_alignment = 8;
+    struct Block;
 
-    alignas(storage_alignment) std::byte storage_[storage_size];
+    explicit JsonValue(Block* block) noexcept : block_(block) {}
+
+    Block* block_ = nullptr;
 };
 
 }  // namespace quillet_client

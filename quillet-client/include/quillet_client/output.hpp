@@ -3,9 +3,8 @@
 // Display text of tracker data, and the dates of the command line. All dates are UTC; the
 // machine's time zone plays no part. Timestamps are epoch milliseconds.
 
+#include "quillet_client/json_value.hpp"
 #include "quillet_client/models/issue.hpp"
-
-#include <nlohmann/json_fwd.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +24,10 @@ namespace quillet_client::output {
 // The display text of one raw field value: an object's non-empty "presentation", else its
 // "name" string, else its compact JSON; a string itself; null the empty text; anything else
 // its compact JSON.
-[[nodiscard]] std::string presentation(const nlohmann::ordered_json& value);
+[[nodiscard]] std::string presentation(const JsonValue& value);
 
 // The non-empty "fullName" strings of a user object or of the user objects of an array.
-[[nodiscard]] std::vector<std::string> extract_assignee_names(const nlohmann::ordered_json& value);
+[[nodiscard]] std::vector<std::string> extract_assignee_names(const JsonValue& value);
 
 // The people of the field's value joined by ", ", or else presentation() of the value.
 [[nodiscard]] std::string custom_field_value_presentation(const models::CustomField& field);

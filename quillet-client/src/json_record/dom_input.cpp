@@ -4,6 +4,7 @@
 
 #include "json_record/dom_input.hpp"
 #include "json_record/scalars.hpp"
+#include "json_value_encoding.hpp"
 
 #include "quillet_client/json_record.hpp"
 
@@ -88,8 +89,76 @@ public:
 
     void read_json(nlohmann::ordered_json& out) override { out = generic(element_, depth()); }
 
+    void read_encoded(json_encoding::Writer& out) override { encode(out, element_, depth()); }
+
 private:
     using Json = nlohmann::ordered_json;
+    using Tag = json_encoding::Tag;
+
+    // The value written straight from the DOM; an object whose keys repeat goes through the
+    // generic value, which keeps one member per key.
+    void encode(json_encoding::Writer& out, dom::element element, std::size_t depth) {
+        switch (element.type()) {
+        case dom::element_type::ARRAY: {
+            check_depth(depth);
+            const dom::array array = element.get_array().value_unsafe();
+            const std::size_t opened = out.open(Tag::array);
+            std::size_t count = 0;
+            for (const dom::element item : array) {
+                encode(out, item, depth + 1);
+                ++count;
+            }
+            out.close(opened, count);
+            return;
+        }
+        case dom::element_type::OBJECT: {
+            check_depth(depth);
+            const dom::object object = element.get_object().value_unsafe();
+            if (has_repeated_key(object)) {
+                json_encoding::write(out, generic(element, depth));
+                return;
+            }
+            const std::size_t opened = out.open(Tag::object);
+            std::size_t count = 0;
+            for (const dom::key_value_pair member : object) {
+                out.key(member.key);
+                encode(out, member.value, depth + 1);
+                ++count;
+            }
+            out.close(opened, count);
+            return;
+        }
+        case dom::element_type::INT64:
+            out.signed_integer(element.get_int64().value_unsafe());
+            return;
+        case dom::element_type::UINT64:
+            out.unsigned_integer(element.get_uint64().value_unsafe());
+            return;
+        case dom::element_type::DOUBLE:
+            out.floating_point(element.get_double().value_unsafe());
+            return;
+        case dom::element_type::STRING:
+            out.string(element.get_string().value_unsafe());
+            return;
+        case dom::element_type::BOOL:
+            out.boolean(element.get_bool().value_unsafe());
+            return;
+        case dom::element_type::NULL_VALUE:
+            break;
+        }
+        out.null();
+    }
+
+    [[nodiscard]] static bool has_repeated_key(dom::object object) {
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            for (auto earlier = object.begin(); earlier != member; ++earlier) {
+                if (earlier.key() == member.key()) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 
     // The value built straight from the DOM, each container at its size.
     [[nodiscard]] Json generic(dom::element element, std::size_t depth) {

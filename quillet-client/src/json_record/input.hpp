@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+namespace quillet_client::json_encoding {
+class Writer;
+}  // namespace quillet_client::json_encoding
+
 namespace quillet_client::json_record {
 
 enum class Kind { null, boolean, number, string, array, object };
@@ -76,6 +80,8 @@ public:
     virtual void read_elements(ElementSink sink) = 0;
     // The whole value as a generic one; by default built through the calls above.
     virtual void read_json(nlohmann::ordered_json& out);
+    // The whole value in JsonValue's compact form; by default through read_json.
+    virtual void read_encoded(json_encoding::Writer& out);
 
     // Throws DecodeError with `message`, positioned at the start of this value where the
     // input has positions.

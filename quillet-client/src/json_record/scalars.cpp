@@ -1,5 +1,7 @@
 #include "json_record/scalars.hpp"
 
+#include "json_value_encoding.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -180,12 +182,23 @@ void JsonInput::read_json(nlohmann::ordered_json& out) {
     }
 }
 
-void read_into(JsonInput& input, JsonValue& out) { read_into(input, out.json()); }
+void JsonInput::read_encoded(json_encoding::Writer& out) {
+    Json value;
+    read_json(value);
+    json_encoding::write(out, value);
+}
+
+void read_into(JsonInput& input, JsonValue& out) {
+    thread_local std::string buffer;
+    json_encoding::Writer writer(buffer);
+    input.read_encoded(writer);
+    out = JsonValue::from_encoded(writer.bytes());
+}
 
 nlohmann::ordered_json write_json(const std::string& value) { return value; }
 nlohmann::ordered_json write_json(std::int64_t value) { return value; }
 nlohmann::ordered_json write_json(bool value) { return value; }
 nlohmann::ordered_json write_json(const nlohmann::ordered_json& value) { return value; }
-nlohmann::ordered_json write_json(const JsonValue& value) { return value.json(); }
+nlohmann::ordered_json write_json(const JsonValue& value) { return json_encoding::view(value).json(); }
 
 }  // namespace quillet_client::json_record
