@@ -47,11 +47,12 @@ struct Value {
 
 // One command of the expanded tree and the parser's view of it.
 struct Level {
-    const Command* command = nullptr;
+    expanded::Node node;
+    Command command;                               // as `expanded::level` gives it
     CLI::App* app = nullptr;
-    std::vector<CLI::Option*> options;             // parallel to command->args
-    std::vector<std::optional<std::string>> env;   // fallback values, read when the tree is built
-    std::vector<std::unique_ptr<Level>> children;  // parallel to command->subcommands
+    std::vector<CLI::Option*> options;             // parallel to command.args
+    std::vector<std::optional<std::string>> env;   // fallback values, read when the level is built
+    std::vector<std::unique_ptr<Level>> children;  // the sub-commands the line names
 };
 
 std::string program_name(const std::vector<std::string>& argv) {
@@ -162,13 +163,8 @@ std::optional<std::string> env_value(const Arg& arg) {
     return arg.env ? quillet_client::environment_variable(*arg.env) : std::nullopt;
 }
 
-void require_subcommand(CLI::App& app, const Command& command) {
-    if (command.subcommands.empty()) return;
-    app.require_subcommand(command.subcommand_required ? 1 : 0, 1);
-}
-
-// Whether a word of the line is the command's name or an alias. Only such commands are built
-// whole: a run pays for the levels it names, not for the whole tree.
+// Whether a word of the line is the command's name or an alias. Only such commands are built:
+// a run pays for the levels it names, not for the whole tree.
 bool is_named(const Command& command, const std::vector<std::string>& tokens) {
     return std::any_of(tokens.begin(), tokens.end(), [&](const std::string& token) {
         return token == command.name ||
@@ -176,10 +172,10 @@ bool is_named(const Command& command, const std::vector<std::string>& tokens) {
     });
 }
 
-std::unique_ptr<Level> build_level(CLI::App& app, const Command& command, const std::vector<std::string>& tokens) {
-    auto level = std::make_unique<Level>();
-    level->command = &command;
-    level->app = &app;
+std::unique_ptr<Level> build_level(CLI::App& app, const expanded::Node& node, const std::vector<Arg>& globals,
+                                   const std::vector<std::string>& tokens) {
+    auto level = std::make_unique<Level>(Level{node, expanded::level(node, globals), &app, {}, {}, {}});
+    const Command& command = level->command;
     app.set_help_flag();
     app.set_version_flag();
     for (const Arg& arg : command.args) {
@@ -193,17 +189,16 @@ std::unique_ptr<Level> build_level(CLI::App& app, const Command& command, const 
             }
         }
     }
-    for (const Command& sub : command.subcommands) {
+    // A sub-command named nowhere on the line cannot be chosen, so CLI11 is not told of it.
+    const std::vector<expanded::Node> nodes = expanded::children(node);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const Command& sub = command.subcommands[i];
+        if (!is_named(sub, tokens)) continue;
         CLI::App* child = app.add_subcommand(sub.name, sub.about);
         for (const std::string& alias : sub.aliases) child->alias(alias);
-        if (is_named(sub, tokens)) {
-            level->children.push_back(build_level(*child, sub, tokens));
-        } else {
-            // Named nowhere on the line, so it cannot be chosen: its name is all CLI11 needs.
-            level->children.push_back(std::make_unique<Level>(Level{&sub, child, {}, {}, {}}));
-        }
+        level->children.push_back(build_level(*child, nodes[i], globals, tokens));
     }
-    require_subcommand(app, command);
+    if (!command.subcommands.empty()) app.require_subcommand(command.subcommand_required ? 1 : 0, 1);
     return level;
 }
 
@@ -223,7 +218,7 @@ std::vector<const Level*> selected_path(const Level& root) {
 
 std::string path_text(const std::string& program, const std::vector<const Level*>& path) {
     std::string text = program;
-    for (std::size_t i = 1; i < path.size(); ++i) text += " " + path[i]->command->name;
+    for (std::size_t i = 1; i < path.size(); ++i) text += " " + path[i]->command.name;
     return text;
 }
 
@@ -255,7 +250,7 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 std::optional<std::string> conflict_message(const Level& level) {
-    const auto& args = level.command->args;
+    const auto& args = level.command.args;
     for (std::size_t i = 0; i < args.size(); ++i) {
         for (std::size_t j = 0; j < args.size(); ++j) {
             const bool declared = std::find(args[i].conflicts.begin(), args[i].conflicts.end(), args[j].id) !=
@@ -321,15 +316,15 @@ std::optional<std::string> value_problem(const std::vector<const Level*>& path, 
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const std::string& word = tokens[i];
         if (is_marked(word)) continue;
-        if (depth + 1 < path.size() && names_subcommand(*path[depth + 1]->command, word)) {
+        if (depth + 1 < path.size() && names_subcommand(path[depth + 1]->command, word)) {
             ++depth;
             continue;
         }
-        if (const Arg* flag = flag_given_a_value(*path[depth]->command, word)) {
+        if (const Arg* flag = flag_given_a_value(path[depth]->command, word)) {
             return "unexpected value '" + word.substr(word.find('=') + 1) + "' for '--" + flag->long_name +
                    "' found; no more were expected";
         }
-        const Arg* arg = wants_next_word(*path[depth]->command, word);
+        const Arg* arg = wants_next_word(path[depth]->command, word);
         if (arg == nullptr && i + 1 < tokens.size() && is_joined(tokens[i + 1])) {
             return "unexpected value '" + unmarked(tokens[i + 1]) + "' for '" + word + "' found; no more were expected";
         }
@@ -353,7 +348,7 @@ std::vector<std::string> repeated_options(const std::vector<const Level*>& path)
     std::vector<std::string> repeated;
     for (auto level = path.rbegin(); level != path.rend(); ++level) {
         for (std::size_t i = 0; i < (*level)->options.size(); ++i) {
-            const Arg& arg = (*level)->command->args[i];
+            const Arg& arg = (*level)->command.args[i];
             const bool single = arg.action == Action::set_true || (arg.action == Action::set && !arg.positional);
             if (single && (*level)->options[i]->count() > 1) repeated.push_back(help::usage_form(arg));
         }
@@ -366,7 +361,7 @@ std::string failure_message(const CLI::ParseError& error, const std::vector<cons
     const Level& level = *path.back();
     std::vector<std::string> missing;
     for (std::size_t i = 0; i < level.options.size(); ++i) {
-        const Arg& arg = level.command->args[i];
+        const Arg& arg = level.command.args[i];
         if (arg.required && level.options[i]->count() == 0) missing.push_back(help::usage_form(arg));
     }
     const std::vector<std::string> repeated = repeated_options(path);
@@ -374,8 +369,8 @@ std::string failure_message(const CLI::ParseError& error, const std::vector<cons
     if (required_error && !missing.empty()) {
         return "the following required arguments were not provided: " + joined(missing);
     }
-    if (required_error && level.app->get_subcommands().empty() && level.command->subcommand_required) {
-        return "'" + level.command->name + "' requires a subcommand but one was not provided";
+    if (required_error && level.app->get_subcommands().empty() && level.command.subcommand_required) {
+        return "'" + level.command.name + "' requires a subcommand but one was not provided";
     }
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && !repeated.empty()) {
         return "the argument '" + repeated.front() + "' cannot be used multiple times";
@@ -407,31 +402,31 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     const Level& deepest = *path.back();
     const std::string shown_path = path_text(program, path);
     if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
-        return {0, help::render(*deepest.command, shown_path, help_width), {}};
+        return {0, help::render(deepest.command, shown_path, help_width), {}};
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
-        return {0, root.command->name + " " + root.command->version.value_or("") + "\n", {}};
+        return {0, root.command.name + " " + root.command.version.value_or("") + "\n", {}};
     }
     if (const auto problem = value_problem(path, tokens)) {
-        return error_exit(*deepest.command, shown_path, *problem);
+        return error_exit(deepest.command, shown_path, *problem);
     }
     // Before CLI11's range check, which would take "-30" for a number.
     if (const auto word = negative_number_word(tokens)) {
-        return error_exit(*deepest.command, shown_path, negative_number_message(*word));
+        return error_exit(deepest.command, shown_path, negative_number_message(*word));
     }
     // CLI11 checks requirements before it complains about words nobody took; the words come first.
     if (const auto word = unexpected_word(root, tokens)) {
-        const bool wanted_subcommand = !deepest.command->subcommands.empty() && deepest.app->get_subcommands().empty() &&
+        const bool wanted_subcommand = !deepest.command.subcommands.empty() && deepest.app->get_subcommands().empty() &&
                                        !is_marked(*word) && !word->starts_with("-");
-        return error_exit(*deepest.command, shown_path,
+        return error_exit(deepest.command, shown_path,
                           wanted_subcommand ? "unrecognized subcommand '" + *word + "'; a subcommand was expected"
                                             : "unexpected argument '" + unmarked(*word) + "' found");
     }
     const bool wants_help = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
-                            deepest.command->help_when_empty && deepest.app->get_subcommands().empty() &&
+                            deepest.command.help_when_empty && deepest.app->get_subcommands().empty() &&
                             got_no_argument(deepest, tokens);
-    if (wants_help) return {usage_status, {}, help::render(*deepest.command, shown_path, help_width)};
-    return error_exit(*deepest.command, shown_path, failure_message(error, path));
+    if (wants_help) return {usage_status, {}, help::render(deepest.command, shown_path, help_width)};
+    return error_exit(deepest.command, shown_path, failure_message(error, path));
 }
 
 Value value_of(const Arg& arg, const CLI::Option& option, const std::optional<std::string>& env) {
@@ -457,7 +452,7 @@ using LevelValues = std::map<std::string, Value>;
 LevelValues values_of(const Level& level) {
     LevelValues values;
     for (std::size_t i = 0; i < level.options.size(); ++i) {
-        const Arg& arg = level.command->args[i];
+        const Arg& arg = level.command.args[i];
         if (!is_builtin(arg)) values[arg.id] = value_of(arg, *level.options[i], level.env[i]);
     }
     return values;
@@ -484,7 +479,7 @@ void carry_globals(std::vector<LevelValues>& levels, const Command& root) {
 std::optional<std::string> environment_error(const std::vector<LevelValues>& levels,
                                              const std::vector<const Level*>& path) {
     for (std::size_t i = 0; i < path.size(); ++i) {
-        for (const Arg& arg : path[i]->command->args) {
+        for (const Arg& arg : path[i]->command.args) {
             const auto found = levels[i].find(arg.id);
             if (!arg.env || found == levels[i].end() || found->second.source != Source::environment) continue;
             const std::string problem = check_value(arg, found->second.texts.front());
@@ -504,24 +499,27 @@ Matches to_matches(const std::vector<LevelValues>& levels, const std::vector<con
         for (const auto& [id, value] : levels[i]) {
             if (value.source != Source::none) matches->values[id] = value.texts;
         }
-        if (below) matches->subcommand = std::make_pair(path[i + 1]->command->name, below);
+        if (below) matches->subcommand = std::make_pair(path[i + 1]->command.name, below);
         below = matches;
     }
     return *below;
 }
 
 // `qlt help issue create`: the help of the command named after `help`, on standard output.
-std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path, const std::string& program,
-                                           std::size_t help_width) {
+std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path, const std::vector<Arg>& globals,
+                                           const std::string& program, std::size_t help_width) {
     for (std::size_t i = 1; i < path.size(); ++i) {
-        if (!expanded::is_help_command(*path[i]->command)) continue;
-        const Command* target = path[i - 1]->command;
+        if (!expanded::is_help_command(path[i]->command)) continue;
+        expanded::Node target = path[i - 1]->node;
+        Command shown_command = path[i - 1]->command;
         std::string shown = path_text(program, {path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)});
         for (std::size_t j = i + 1; j < path.size(); ++j) {
-            target = target->find_subcommand(path[j]->command->name);
-            shown += " " + target->name;
+            const Command* named = shown_command.find_subcommand(path[j]->command.name);
+            target = expanded::children(target)[static_cast<std::size_t>(named - shown_command.subcommands.data())];
+            shown_command = expanded::level(target, globals);
+            shown += " " + shown_command.name;
         }
-        return ParseExit{0, help::render(*target, shown, help_width), {}};
+        return ParseExit{0, help::render(shown_command, shown, help_width), {}};
     }
     return std::nullopt;
 }
@@ -572,10 +570,10 @@ std::optional<std::string> invalid_utf8_word(const std::vector<std::string>& arg
 
 std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<std::string>& argv,
                                        std::size_t help_width) {
-    const Command expanded_tree = expanded::expand(tree);
-    CLI::App app(expanded_tree.about, expanded_tree.name);
+    const std::vector<Arg> globals = expanded::globals(tree);
+    CLI::App app(tree.about, tree.name);
     const std::vector<std::string> tokens = prepare_tokens(argv);
-    const auto root = build_level(app, expanded_tree, tokens);
+    const auto root = build_level(app, expanded::root(tree), globals, tokens);
     const std::string program = program_name(argv);
 
     std::vector<std::string> reversed(tokens.rbegin(), tokens.rend());
@@ -587,26 +585,26 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
 
     const auto path = selected_path(*root);
     if (const auto problem = value_problem(path, tokens)) {
-        return error_exit(*path.back()->command, path_text(program, path), *problem);
+        return error_exit(path.back()->command, path_text(program, path), *problem);
     }
     if (const auto word = negative_number_word(tokens)) {
-        return error_exit(*path.back()->command, path_text(program, path), negative_number_message(*word));
+        return error_exit(path.back()->command, path_text(program, path), negative_number_message(*word));
     }
     if (invalid_utf8_word(argv)) {
-        return error_exit(*path.back()->command, path_text(program, path), "invalid UTF-8 was detected");
+        return error_exit(path.back()->command, path_text(program, path), "invalid UTF-8 was detected");
     }
-    if (auto exit = help_command_exit(path, program, help_width)) return *exit;
+    if (auto exit = help_command_exit(path, globals, program, help_width)) return *exit;
     std::vector<LevelValues> levels;
     for (const Level* level : path) levels.push_back(values_of(*level));
-    carry_globals(levels, expanded_tree);
+    carry_globals(levels, tree);
     if (const auto problem = environment_error(levels, path)) {
-        return error_exit(*path.back()->command, path_text(program, path), *problem);
+        return error_exit(path.back()->command, path_text(program, path), *problem);
     }
     return to_matches(levels, path);
 }
 
 ParseExit usage_error(const Command& tree, const std::vector<std::string>& argv, const std::string& message) {
-    return error_exit(expanded::expand(tree), program_name(argv), message);
+    return error_exit(expanded::level(expanded::root(tree), expanded::globals(tree)), program_name(argv), message);
 }
 
 }  // namespace qlt::cli::parser
