@@ -177,20 +177,25 @@ void write(Writer& writer, const Json& value) {
 
 std::string_view View::string() const noexcept { return {at_ + 1 + size_bytes, read_size(at_ + 1)}; }
 
+const char* find_member(const char* first, std::size_t count, std::string_view name) noexcept {
+    const char* next = first;
+    for (; count > 0; --count) {
+        const std::string_view key(next + size_bytes, read_size(next));
+        const char* value = key.data() + key.size();
+        if (key == name) {
+            return value;
+        }
+        next = value + View(value).byte_size();
+    }
+    return nullptr;
+}
+
 std::optional<View> View::member(std::string_view name) const noexcept {
     if (tag() != Tag::object) {
         return std::nullopt;
     }
-    const char* next = contents();
-    for (std::size_t index = count(); index > 0; --index) {
-        const std::string_view key(next + size_bytes, read_size(next));
-        const View value(key.data() + key.size());
-        if (key == name) {
-            return value;
-        }
-        next = value.at_ + value.byte_size();
-    }
-    return std::nullopt;
+    const char* found = find_member(contents(), count(), name);
+    return found == nullptr ? std::nullopt : std::optional<View>(View(found));
 }
 
 std::optional<std::string_view> View::string_member(std::string_view name) const noexcept {

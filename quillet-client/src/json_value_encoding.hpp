@@ -36,6 +36,10 @@ inline constexpr std::size_t size_bytes = sizeof(std::uint32_t);
 inline constexpr std::size_t number_bytes = 8;
 inline constexpr std::size_t container_header = 1 + 2 * size_bytes;
 
+// The value of the member `name` among `count` members written from `first` on; null when
+// none has that name.
+[[nodiscard]] const char* find_member(const char* first, std::size_t count, std::string_view name) noexcept;
+
 // Writes values one after another into a buffer, from its start, growing it as needed; the
 // buffer may be kept from one value to the next so that it is rarely grown.
 class Writer {
@@ -65,6 +69,15 @@ public:
         *reserve(container_header) = tag_byte(container);
         return used_ - container_header;
     }
+
+    // Whether the object opened at `opened`, with `count` members written so far, has one
+    // named `name`.
+    [[nodiscard]] bool has_member(std::size_t opened, std::size_t count, std::string_view name) const noexcept {
+        return find_member(buffer_.data() + opened + container_header, count, name) != nullptr;
+    }
+
+    // Drops the container opened at `opened` and all written since.
+    void drop(std::size_t opened) noexcept { used_ = opened; }
 
     void close(std::size_t opened, std::size_t count) {
         char* at = buffer_.data() + opened + 1;
@@ -141,11 +154,10 @@ public:
 
     // The value built as a generic one.
     [[nodiscard]] nlohmann::ordered_json json() const;
-    // The encoded bytes of this value.
-    [[nodiscard]] std::string_view bytes() const noexcept { return {at_, byte_size()}; }
+    // How many bytes the value takes.
+    [[nodiscard]] std::size_t byte_size() const noexcept;
 
 private:
-    [[nodiscard]] std::size_t byte_size() const noexcept;
     [[nodiscard]] std::size_t count() const noexcept;
     [[nodiscard]] const char* contents() const noexcept;
 

@@ -97,19 +97,20 @@ namespace {
     return compact_json(value);
 }
 
-[[nodiscard]] std::vector<std::string> assignee_names_of(View value) {
-    std::vector<std::string> names;
-    const auto add_name_of = [&](View user) {
+// Calls `visit` with each non-empty "fullName" string of a user object or of the user
+// objects of an array.
+template <class Visit>
+void for_each_assignee_name(View value, Visit&& visit) {
+    const auto visit_name_of = [&](View user) {
         if (const auto name = user.string_member("fullName"); name && !name->empty()) {
-            names.emplace_back(*name);
+            visit(*name);
         }
     };
     if (value.tag() == Tag::array) {
-        value.for_each_element(add_name_of);
+        value.for_each_element(visit_name_of);
     } else {
-        add_name_of(value);
+        visit_name_of(value);
     }
-    return names;
 }
 
 }  // namespace
@@ -117,16 +118,21 @@ namespace {
 std::string presentation(const JsonValue& value) { return presentation_of(json_encoding::view(value)); }
 
 std::vector<std::string> extract_assignee_names(const JsonValue& value) {
-    return assignee_names_of(json_encoding::view(value));
+    std::vector<std::string> names;
+    for_each_assignee_name(json_encoding::view(value), [&](std::string_view name) { names.emplace_back(name); });
+    return names;
 }
 
 std::string custom_field_value_presentation(const models::CustomField& field) {
     const View value = json_encoding::view(field.value);
-    const auto names = assignee_names_of(value);
-    if (!names.empty()) {
-        return fmt::format("{}", fmt::join(names, ", "));
-    }
-    return presentation_of(value);
+    std::string names;
+    for_each_assignee_name(value, [&](std::string_view name) {
+        if (!names.empty()) {
+            names += ", ";
+        }
+        names += name;
+    });
+    return names.empty() ? presentation_of(value) : names;
 }
 
 std::string custom_field_presentation(const std::vector<models::CustomField>& fields,

@@ -87,6 +87,9 @@ public:
         }
     }
 
+    // The DOM parse has checked the value's form; only its nesting is left to check.
+    void skip() override { check_nesting_within(element_, depth()); }
+
     void read_json(nlohmann::ordered_json& out) override { out = generic(element_, depth()); }
 
     void read_encoded(json_encoding::Writer& out) override { encode(out, element_, depth()); }
@@ -95,8 +98,8 @@ private:
     using Json = nlohmann::ordered_json;
     using Tag = json_encoding::Tag;
 
-    // The value written straight from the DOM; an object whose keys repeat goes through the
-    // generic value, which keeps one member per key.
+    // The value written straight from the DOM; an object whose keys repeat is written again
+    // through the generic value, which keeps one member per key.
     void encode(json_encoding::Writer& out, dom::element element, std::size_t depth) {
         switch (element.type()) {
         case dom::element_type::ARRAY: {
@@ -114,13 +117,14 @@ private:
         case dom::element_type::OBJECT: {
             check_depth(depth);
             const dom::object object = element.get_object().value_unsafe();
-            if (has_repeated_key(object)) {
-                json_encoding::write(out, generic(element, depth));
-                return;
-            }
             const std::size_t opened = out.open(Tag::object);
             std::size_t count = 0;
             for (const dom::key_value_pair member : object) {
+                if (out.has_member(opened, count, member.key)) {
+                    out.drop(opened);
+                    json_encoding::write(out, generic(element, depth));
+                    return;
+                }
                 out.key(member.key);
                 encode(out, member.value, depth + 1);
                 ++count;
@@ -149,16 +153,6 @@ private:
         out.null();
     }
 
-    [[nodiscard]] static bool has_repeated_key(dom::object object) {
-        for (auto member = object.begin(); member != object.end(); ++member) {
-            for (auto earlier = object.begin(); earlier != member; ++earlier) {
-                if (earlier.key() == member.key()) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
 
     // The value built straight from the DOM, each container at its size.
     [[nodiscard]] Json generic(dom::element element, std::size_t depth) {
@@ -198,6 +192,29 @@ private:
             break;
         }
         return nullptr;
+    }
+
+    void check_nesting_within(dom::element element, std::size_t depth) {
+        switch (element.type()) {
+        case dom::element_type::ARRAY: {
+            check_depth(depth);
+            const dom::array array = element.get_array().value_unsafe();
+            for (const dom::element item : array) {
+                check_nesting_within(item, depth + 1);
+            }
+            return;
+        }
+        case dom::element_type::OBJECT: {
+            check_depth(depth);
+            const dom::object object = element.get_object().value_unsafe();
+            for (const dom::key_value_pair member : object) {
+                check_nesting_within(member.value, depth + 1);
+            }
+            return;
+        }
+        default:
+            return;
+        }
     }
 
     void check_depth(std::size_t depth) {

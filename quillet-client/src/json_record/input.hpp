@@ -78,6 +78,8 @@ public:
     // Every member (element) must be consumed by the sink, in order.
     virtual void read_members(MemberSink sink) = 0;
     virtual void read_elements(ElementSink sink) = 0;
+    // Consumes a value of any shape, checking that it is well-formed and not nested too deeply.
+    virtual void skip();
     // The whole value as a generic one; by default built through the calls above.
     virtual void read_json(nlohmann::ordered_json& out);
     // The whole value in JsonValue's compact form; by default through read_json.

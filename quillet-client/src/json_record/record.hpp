@@ -256,7 +256,7 @@ private:
                 read_field(value, out, field);
             });
             if (!known) {
-                skip(value);
+                value.skip();
             }
         });
         for (std::size_t index = 0; index < required_count; ++index) {
@@ -274,7 +274,7 @@ private:
             if (count < field_count) {
                 visit_at(count, [&](const auto& field) { read_field(element, out, field); });
             } else {
-                skip(element);
+                element.skip();
             }
             ++count;
         });

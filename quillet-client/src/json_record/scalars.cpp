@@ -85,7 +85,8 @@ void fail_type(JsonInput& input, std::string_view expected) {
     input.fail(fmt::format("invalid type: {}, expected {}", found, expected));
 }
 
-void skip(JsonInput& input) {
+void JsonInput::skip() {
+    JsonInput& input = *this;
     switch (input.kind()) {
     case Kind::null:
         input.read_null();
@@ -100,10 +101,10 @@ void skip(JsonInput& input) {
         (void)input.read_string();
         return;
     case Kind::array:
-        input.read_elements([](JsonInput& element) { skip(element); });
+        input.read_elements([](JsonInput& element) { element.skip(); });
         return;
     case Kind::object:
-        input.read_members([](std::string_view, JsonInput& value) { skip(value); });
+        input.read_members([](std::string_view, JsonInput& value) { value.skip(); });
         return;
     }
 }

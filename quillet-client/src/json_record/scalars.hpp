@@ -20,8 +20,6 @@ namespace quillet_client::json_record {
 // Fails with "invalid type: {what the value is}, expected {expected}".
 [[noreturn]] void fail_type(JsonInput& input, std::string_view expected);
 
-// Consumes a value of any shape, checking that it is well-formed.
-void skip(JsonInput& input);
 
 void read_into(JsonInput& input, std::string& out);
 void read_into(JsonInput& input, std::int64_t& out);
