@@ -54,14 +54,23 @@ Command heading(const Node& node) {
 
 }  // namespace
 
-Node root(const Command& tree) { return {Kind::declared, &tree, true}; }
+Node root(const Command& tree) { return {Kind::declared, &tree, true, nullptr}; }
+
+Node resolved(Node node) {
+    if (node.declared->build == nullptr) return node;
+    node.built = std::make_shared<const Command>(node.declared->build());
+    node.declared = node.built.get();
+    return node;
+}
 
 std::vector<Node> children(const Node& node) {
     // Under `help`, the declared commands are named again, each with its own `help`.
     const Kind kind = node.kind == Kind::declared ? Kind::declared : Kind::mirror;
     std::vector<Node> nodes;
-    for (const Command& sub : node.declared->subcommands) nodes.push_back({kind, &sub, false});
-    if (node.kind != Kind::help && !node.declared->subcommands.empty()) nodes.push_back({Kind::help, node.declared, false});
+    for (const Command& sub : node.declared->subcommands) nodes.push_back({kind, &sub, false, node.built});
+    if (node.kind != Kind::help && !node.declared->subcommands.empty()) {
+        nodes.push_back({Kind::help, node.declared, false, node.built});
+    }
     return nodes;
 }
 
@@ -69,6 +78,13 @@ Command level(const Node& node, const std::vector<Arg>& globals) {
     Command command = heading(node);
     for (const Node& child : children(node)) command.subcommands.push_back(heading(child));
     if (node.kind == Kind::declared) command.args = expanded_args(node, globals);
+    return command;
+}
+
+Command page(const Node& node, const std::vector<Arg>& globals) {
+    Command command = level(node, globals);
+    const std::vector<Node> nodes = children(node);
+    for (std::size_t i = 0; i < nodes.size(); ++i) command.subcommands[i] = heading(resolved(nodes[i]));
     return command;
 }
 
@@ -80,7 +96,8 @@ std::vector<Arg> globals(const Command& tree) {
 
 namespace {
 
-Command expand_below(const Node& node, const std::vector<Arg>& globals) {
+Command expand_below(const Node& listed, const std::vector<Arg>& globals) {
+    const Node node = resolved(listed);
     Command command = level(node, globals);
     const std::vector<Node> nodes = children(node);
     for (std::size_t i = 0; i < nodes.size(); ++i) command.subcommands[i] = expand_below(nodes[i], globals);

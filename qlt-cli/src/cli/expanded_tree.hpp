@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "qlt/cli/grammar.hpp"
@@ -25,12 +26,18 @@ struct Node {
     Kind kind = Kind::declared;
     const Command* declared = nullptr;
     bool root = false;
+    std::shared_ptr<const Command> built;  // what `declared` points into, when it was built from a listing
 };
 
 [[nodiscard]] Node root(const Command& tree);
-// The node's command with its own arguments in full and its sub-commands by name, aliases and
-// texts only (each one's own arguments come with its own `level`).
+// The node with its declared command built, when it was listed by name only (`Command::listed`).
+// `level` and `children` take resolved nodes.
+[[nodiscard]] Node resolved(Node node);
+// The node's command with its own arguments in full and its sub-commands by name and aliases only
+// (each one's own arguments come with its own `level`).
 [[nodiscard]] Command level(const Node& node, const std::vector<Arg>& globals);
+// The same with the sub-commands' texts too, for its help page.
+[[nodiscard]] Command page(const Node& node, const std::vector<Arg>& globals);
 // Parallel to `level(node, ...).subcommands`.
 [[nodiscard]] std::vector<Node> children(const Node& node);
 // The arguments the root shares with every sub-command.

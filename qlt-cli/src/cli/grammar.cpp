@@ -149,6 +149,12 @@ bool takes_value(const Arg& arg) { return arg.action == Action::set || arg.actio
 
 Command::Command(std::string_view name, std::string about) : name(name), about(std::move(about)) {}
 
+Command Command::listed(std::string_view name, Command (*build)()) {
+    Command command(name, {});
+    command.build = build;
+    return command;
+}
+
 Command&& Command::with_args(std::vector<Arg> list) && {
     args.insert(args.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     return std::move(*this);

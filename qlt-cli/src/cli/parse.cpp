@@ -54,37 +54,45 @@ Cli read_cli(const Matches& matches) {
     return cli;
 }
 
-}  // namespace
-
-Command command_tree() {
+// The groups by name only: a line builds the ones it reaches.
+Command command_outline() {
     return Command("qlt", "Command-line interface for YouTrack")
         .with_args(global_args())
         .with_subcommands({
-            auth_command(),
-            list_command(),
-            board_command(),
-            sprint_command(),
-            issue::issue_command(),
-            config_command(),
-            work_command(),
-            user_command(),
-            project_command(),
-            article_command(),
-            open_command(),
-            search_command(),
-            completions_command(),
-            version_command(),
+            Command::listed(Commands::Auth::name, auth_command),
+            Command::listed(Commands::List::name, list_command),
+            Command::listed(Commands::Board::name, board_command),
+            Command::listed(Commands::Sprint::name, sprint_command),
+            Command::listed(Commands::Issue::name, issue::issue_command),
+            Command::listed(Commands::Config::name, config_command),
+            Command::listed(Commands::Work::name, work_command),
+            Command::listed(Commands::User::name, user_command),
+            Command::listed(Commands::Project::name, project_command),
+            Command::listed(Commands::Article::name, article_command),
+            Command::listed(Commands::Open::name, open_command),
+            Command::listed(Commands::Search::name, search_command),
+            Command::listed(Commands::Completions::name, completions_command),
+            Command::listed(Commands::Version::name, version_command),
         })
         .with_version(version_banner());
 }
 
+}  // namespace
+
+Command command_tree() {
+    Command tree = command_outline();
+    for (Command& group : tree.subcommands) group = group.build();
+    return tree;
+}
+
 ParseOutcome try_parse(const std::vector<std::string>& argv, std::size_t help_width) {
-    auto parsed = parser::parse(command_tree(), argv, help_width);
+    const Command outline = command_outline();
+    auto parsed = parser::parse(outline, argv, help_width);
     if (auto* exit = std::get_if<ParseExit>(&parsed)) return std::move(*exit);
     try {
         return read_cli(std::get<Matches>(parsed));
     } catch (const ReadError& error) {
-        return parser::usage_error(command_tree(), argv, error.what());
+        return parser::usage_error(outline, argv, error.what());
     }
 }
 

@@ -172,8 +172,9 @@ bool is_named(const Command& command, const std::vector<std::string>& tokens) {
     });
 }
 
-std::unique_ptr<Level> build_level(CLI::App& app, const expanded::Node& node, const std::vector<Arg>& globals,
+std::unique_ptr<Level> build_level(CLI::App& app, const expanded::Node& listed, const std::vector<Arg>& globals,
                                    const std::vector<std::string>& tokens) {
+    const expanded::Node node = expanded::resolved(listed);
     auto level = std::make_unique<Level>(Level{node, expanded::level(node, globals), &app, {}, {}, {}});
     const Command& command = level->command;
     app.set_help_flag();
@@ -396,13 +397,13 @@ std::string negative_number_message(const std::string& word) {
     return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
 }
 
-ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const std::string& program,
-                       const std::vector<std::string>& tokens, std::size_t help_width) {
+ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const std::vector<Arg>& globals,
+                       const std::string& program, const std::vector<std::string>& tokens, std::size_t help_width) {
     const auto path = selected_path(root);
     const Level& deepest = *path.back();
     const std::string shown_path = path_text(program, path);
     if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
-        return {0, help::render(deepest.command, shown_path, help_width), {}};
+        return {0, help::render(expanded::page(deepest.node, globals), shown_path, help_width), {}};
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
         return {0, root.command.name + " " + root.command.version.value_or("") + "\n", {}};
@@ -425,7 +426,9 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     const bool wants_help = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
                             deepest.command.help_when_empty && deepest.app->get_subcommands().empty() &&
                             got_no_argument(deepest, tokens);
-    if (wants_help) return {usage_status, {}, help::render(deepest.command, shown_path, help_width)};
+    if (wants_help) {
+        return {usage_status, {}, help::render(expanded::page(deepest.node, globals), shown_path, help_width)};
+    }
     return error_exit(deepest.command, shown_path, failure_message(error, path));
 }
 
@@ -511,15 +514,15 @@ std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path
     for (std::size_t i = 1; i < path.size(); ++i) {
         if (!expanded::is_help_command(path[i]->command)) continue;
         expanded::Node target = path[i - 1]->node;
-        Command shown_command = path[i - 1]->command;
         std::string shown = path_text(program, {path.begin(), path.begin() + static_cast<std::ptrdiff_t>(i)});
         for (std::size_t j = i + 1; j < path.size(); ++j) {
-            const Command* named = shown_command.find_subcommand(path[j]->command.name);
-            target = expanded::children(target)[static_cast<std::size_t>(named - shown_command.subcommands.data())];
-            shown_command = expanded::level(target, globals);
-            shown += " " + shown_command.name;
+            const Command names = expanded::level(target, globals);
+            const Command* named = names.find_subcommand(path[j]->command.name);
+            const auto at = static_cast<std::size_t>(named - names.subcommands.data());
+            target = expanded::resolved(expanded::children(target)[at]);
+            shown += " " + named->name;
         }
-        return ParseExit{0, help::render(shown_command, shown, help_width), {}};
+        return ParseExit{0, help::render(expanded::page(target, globals), shown, help_width), {}};
     }
     return std::nullopt;
 }
@@ -580,7 +583,7 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
-        return failure_exit(error, *root, program, tokens, help_width);
+        return failure_exit(error, *root, globals, program, tokens, help_width);
     }
 
     const auto path = selected_path(*root);

@@ -352,5 +352,39 @@ TEST_F(ParserTest, AReadingErrorIsReportedLikeAUsageErrorOfTheParser) {
     EXPECT_THAT(exit.err, HasSubstr("Usage: qlt [OPTIONS] <COMMAND>"));
 }
 
+int first_builds = 0;
+int second_builds = 0;
+
+Command first_command() {
+    ++first_builds;
+    return Command("first", "The first one").with_args({Arg::flag("json", "Emit JSON")});
+}
+
+Command second_command() {
+    ++second_builds;
+    return Command("second", "The second one");
+}
+
+Command listing_tree() {
+    return Command("qlt", "Root").with_subcommands({Command::listed("first", first_command),
+                                                    Command::listed("second", second_command)});
+}
+
+TEST_F(ParserTest, AListedSubCommandIsBuiltWhenTheLineNamesItOrItsTextIsShown) {
+    first_builds = second_builds = 0;
+    const auto line = parser::parse(listing_tree(), {"qlt", "first", "--json"}, default_help_width);
+    ASSERT_TRUE(std::holds_alternative<Matches>(line));
+    EXPECT_EQ(std::get<Matches>(line).required_subcommand().second->values.at("json"), Words{"true"});
+    EXPECT_EQ(first_builds, 1);
+    EXPECT_EQ(second_builds, 0);
+    for (const Words& words : {Words{"qlt", "--help"}, Words{"qlt", "help"}}) {
+        SCOPED_TRACE(joined(words));
+        const auto help = parser::parse(listing_tree(), words, default_help_width);
+        ASSERT_TRUE(std::holds_alternative<ParseExit>(help));
+        EXPECT_THAT(std::get<ParseExit>(help).out, HasSubstr("The first one"));
+        EXPECT_THAT(std::get<ParseExit>(help).out, HasSubstr("The second one"));
+    }
+}
+
 }  // namespace
 }  // namespace qlt::cli

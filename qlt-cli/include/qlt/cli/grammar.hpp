@@ -79,8 +79,11 @@ struct Command {
     std::vector<Arg> args;
     std::vector<Command> subcommands;
     std::optional<std::string> version;  // root only: the text after the name in `--version`
+    // Set on a sub-command listed by its name only: builds it whole, when a line reaches it.
+    Command (*build)() = nullptr;
 
     Command(std::string_view name, std::string about);
+    [[nodiscard]] static Command listed(std::string_view name, Command (*build)());
     Command&& with_args(std::vector<Arg> list) &&;
     Command&& with_subcommands(std::vector<Command> list, bool required = true) &&;
     Command&& with_aliases(std::vector<std::string> list) &&;
