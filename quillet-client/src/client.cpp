@@ -49,16 +49,13 @@ ClientError status_error_of(const std::string& url, const http::Response& respon
 
 void default_pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
-// A base URL made only of these characters ends or keeps its authority at any '/' put after
-// it, so a path appended to it stays on its origin: no need to parse the whole address again.
 bool is_plain_url_character(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
            c == '_' || c == '~' || c == ':' || c == '/';
 }
 
 bool is_path_under(std::string_view base_url, std::string_view url) {
-    return url.size() > base_url.size() && url.starts_with(base_url) && url[base_url.size()] == '/' &&
-           std::all_of(base_url.begin(), base_url.end(), is_plain_url_character);
+    return url.size() > base_url.size() && url.starts_with(base_url) && url[base_url.size()] == '/';
 }
 
 }  // namespace
@@ -70,19 +67,24 @@ Client::Client(std::string base_url, SecretString token, ClientOptions options)
         base_url_.pop_back();
     }
     base_origin_ = url::origin_of(base_url_);
+    base_url_is_plain_ = std::all_of(base_url_.begin(), base_url_.end(), is_plain_url_character);
     if (!options_.pause) {
         options_.pause = default_pause;
     }
 }
 
-std::string Client::url_for(std::string_view path) const { return base_url_ + std::string(path); }
+std::string Client::url_for(std::string_view path) const {
+    std::string url;
+    url.reserve(base_url_.size() + path.size());
+    return url.append(base_url_).append(path);
+}
 
 http::Request Client::request(http::Method method, std::string url, std::string_view accept,
                               Transfer transfer) const {
     http::Request request;
     request.method = method;
     // An absolute address elsewhere (say, a file on another host) is fetched without the token.
-    if (base_origin_ && (is_path_under(base_url_, url) || url::origin_of(url) == base_origin_)) {
+    if (base_origin_ && ((base_url_is_plain_ && is_path_under(base_url_, url)) || url::origin_of(url) == base_origin_)) {
         request.bearer_token = &token_;
     }
     request.url = std::move(url);
@@ -96,6 +98,10 @@ http::Request Client::request(http::Method method, std::string url, std::string_
         request.limits = http::ConnectAndStall{options_.connect_limit, options_.stall_limit};
     }
     return request;
+}
+
+http::Request Client::json_get(std::string_view path) const {
+    return request(http::Method::get, url_for(path), "application/json", Transfer::json);
 }
 
 http::Request Client::json_post(std::string url, const nlohmann::ordered_json& body) const {
@@ -122,16 +128,15 @@ std::string failure_body_text(const http::Response& response) {
     return text;
 }
 
-GetReply Client::get_with_retry(const std::string& url, std::string_view accept, Transfer transfer,
-                                Reading reading) const {
-    http::Response response = get_attempts(request(http::Method::get, url, accept, transfer));
+std::string Client::get_body(const http::Request& get, Reading reading) const {
+    http::Response response = get_attempts(get);
     if (reading == Reading::token_check) {
-        if (const auto elsewhere = url::answered_elsewhere(url, response.final_url)) {
+        if (const auto elsewhere = url::answered_elsewhere(get.url, response.final_url)) {
             const Error answered(fmt::format("the token check was answered by another origin, {}", *elsewhere));
-            throw_client_error(ClientError::transport_error(url, std::make_exception_ptr(answered)));
+            throw_client_error(ClientError::transport_error(get.url, std::make_exception_ptr(answered)));
         }
     }
-    return GetReply{std::move(response.body), usable_content_type(response)};
+    return std::move(response.body);
 }
 
 http::Response Client::get_attempts(const http::Request& get) const {

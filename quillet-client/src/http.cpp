@@ -2,15 +2,17 @@
 #include "quillet_client/http.hpp"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "quillet_client/environment.hpp"
 #include "quillet_client/text.hpp"
 #include "quillet_client/url.hpp"
 
@@ -124,8 +126,14 @@ std::string_view reason_phrase(std::uint16_t status) {
 struct EasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+// A header list may carry the token, so its text is wiped before it is freed.
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const {
+        for (curl_slist* line = list; line != nullptr; line = line->next) {
+            OPENSSL_cleanse(line->data, std::strlen(line->data));
+        }
+        curl_slist_free_all(list);
+    }
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
@@ -153,6 +161,7 @@ struct Reply {
     bool body_cut = false;  // a failed reply's body reached error_body_limit
     const BodySink* sink = nullptr;
     std::exception_ptr callback_error;  // a body source or sink failed
+    bool secure_only = false;     // every address reached is checked by the reach rule
     std::string refused_address;  // set when the reach rule stopped the request
     std::string_view start;       // the request's own address
     std::string unfollowed_redirect;  // why a write's redirect was not followed
@@ -289,6 +298,9 @@ std::string too_large_text(std::size_t limit) {
 // Runs once a connection stands, before each request is sent: the first and every redirect.
 int on_connected(void* user, char*, char*, int, int) {
     auto& reply = *static_cast<Reply*>(user);
+    if (!reply.secure_only) {
+        return CURL_PREREQFUNC_OK;
+    }
     char* address = nullptr;
     curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
     const std::string target = address != nullptr ? address : "";
@@ -418,18 +430,30 @@ std::size_t on_upload_read(char* into, std::size_t size, std::size_t count, void
     }
 }
 
-HeaderList header_list(const std::vector<Header>& headers) {
+// The token's header line, held as a secret so that it is wiped once libcurl has its copy.
+SecretString bearer_line(const SecretString& token) {
+    constexpr std::string_view name = "Authorization: Bearer ";
+    std::string line;
+    line.reserve(name.size() + token.expose().size());  // no copy of the token left behind by growing
+    line.append(name).append(token.expose());
+    return SecretString(std::move(line));
+}
+
+HeaderList header_list(const std::vector<Header>& headers, const SecretString* token) {
     HeaderList list;
-    auto append = [&list](const std::string& line) {
-        curl_slist* extended = curl_slist_append(list.get(), line.c_str());
+    auto append = [&list](const char* line) {
+        curl_slist* extended = curl_slist_append(list.get(), line);
         if (extended == nullptr) {
             throw TransportError("out of memory while preparing request headers");
         }
         static_cast<void>(list.release());
         list.reset(extended);
     };
+    if (token != nullptr) {
+        append(bearer_line(*token).expose().data());
+    }
     for (const Header& header : headers) {
-        append(header.name + ": " + header.value);
+        append((header.name + ": " + header.value).c_str());
     }
     append("Expect:");  // no 100-continue round trip before bodies
     return list;
@@ -442,8 +466,9 @@ void set_option(CURL* handle, CURLoption option, Value value) {
     }
 }
 
-// What every request of a session has alike, set once when the handle is made.
-void apply_invariants(CURL* handle, char* error_text) {
+// What every request of a session has alike, set once when the handle is made: `reply` and
+// `upload` are where the callbacks find the request in flight.
+void apply_invariants(CURL* handle, char* error_text, Reply& reply, Upload& upload) {
     set_option(handle, CURLOPT_ERRORBUFFER, error_text);
     set_option(handle, CURLOPT_NOSIGNAL, 1L);
     // Ids travel in path segments; "." or ".." must not be folded into another address.
@@ -454,36 +479,51 @@ void apply_invariants(CURL* handle, char* error_text) {
     set_option(handle, CURLOPT_MAXREDIRS, max_redirects);
     set_option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set_option(handle, CURLOPT_HEADERFUNCTION, on_header);
+    set_option(handle, CURLOPT_HEADERDATA, &reply);
     set_option(handle, CURLOPT_WRITEFUNCTION, on_body);
+    set_option(handle, CURLOPT_WRITEDATA, &reply);
     set_option(handle, CURLOPT_READFUNCTION, on_upload_read);
+    set_option(handle, CURLOPT_READDATA, &upload);
+    set_option(handle, CURLOPT_PREREQFUNCTION, on_connected);
+    set_option(handle, CURLOPT_PREREQDATA, &reply);
     // Set, even empty, so libcurl never reads the proxy environment by its own rules.
     set_option(handle, CURLOPT_PROXY, "");
     set_option(handle, CURLOPT_NOPROXY, "");
 }
 
-// All four are set on every request, so no request inherits the previous one's limits.
-void apply_limits(CURL* handle, const Limits& limits) {
-    long whole_ms = 0;         // 0: no limit
-    long connect_ms = 0;       // 0: libcurl's default
-    long lowest_speed = 0;     // 0: no stall check
+// libcurl's four time limits, all given for every request, so none is inherited from another.
+struct TimeOptions {
+    long whole_ms = 0;       // 0: no limit
+    long connect_ms = 0;     // 0: libcurl's default
+    long lowest_speed = 0;   // 0: no stall check
     long stall_seconds = 0;
+
+    bool operator==(const TimeOptions&) const = default;
+};
+
+TimeOptions time_options(const Limits& limits) {
+    TimeOptions options;
     if (const auto* whole = std::get_if<WholeRequest>(&limits)) {
-        whole_ms = static_cast<long>(whole->limit.count());
+        options.whole_ms = static_cast<long>(whole->limit.count());
     } else if (const auto* split = std::get_if<ConnectAndStall>(&limits)) {
-        connect_ms = static_cast<long>(split->connect.count());
-        lowest_speed = 1;
-        stall_seconds = static_cast<long>(
+        options.connect_ms = static_cast<long>(split->connect.count());
+        options.lowest_speed = 1;
+        options.stall_seconds = static_cast<long>(
             std::max<long long>(std::chrono::ceil<std::chrono::seconds>(split->stall).count(), 1));
     }
-    set_option(handle, CURLOPT_TIMEOUT_MS, whole_ms);
-    set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
-    set_option(handle, CURLOPT_LOW_SPEED_LIMIT, lowest_speed);
-    set_option(handle, CURLOPT_LOW_SPEED_TIME, stall_seconds);
+    return options;
+}
+
+void apply_time_options(CURL* handle, const TimeOptions& options) {
+    set_option(handle, CURLOPT_TIMEOUT_MS, options.whole_ms);
+    set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, options.connect_ms);
+    set_option(handle, CURLOPT_LOW_SPEED_LIMIT, options.lowest_speed);
+    set_option(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
 }
 
 // The body is given in memory or read through `upload`; every option of both is set on every
 // request, and the method last, since giving libcurl a body in memory makes the request a POST.
-void apply_method(CURL* handle, Method method, const std::string* body, Upload& upload) {
+void apply_method(CURL* handle, Method method, const std::string* body, const Upload& upload) {
     const char* in_memory = nullptr;
     curl_off_t size = -1;  // -1: no body of a known size
     if (upload.body != nullptr) {
@@ -497,7 +537,6 @@ void apply_method(CURL* handle, Method method, const std::string* body, Upload& 
     }
     set_option(handle, CURLOPT_POSTFIELDS, in_memory);
     set_option(handle, CURLOPT_POSTFIELDSIZE_LARGE, size);
-    set_option(handle, CURLOPT_READDATA, &upload);
     set_option(handle, CURLOPT_CUSTOMREQUEST, method == Method::delete_ ? "DELETE" : nullptr);
     switch (method) {
         case Method::get: set_option(handle, CURLOPT_HTTPGET, 1L); break;
@@ -516,30 +555,58 @@ std::string with_loopback_hosts(const std::string& no_proxy) {
     return no_proxy.empty() ? std::string(loopback) : fmt::format("{},{}", no_proxy, loopback);
 }
 
-std::optional<std::string> first_set(const EnvLookup& env, std::initializer_list<std::string> names) {
-    for (const std::string& name : names) {
-        if (auto value = env(name); value && !value->empty()) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
 std::string upper_ascii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); });
     return text;
 }
 
+// The value in the entry "NAME=value" when NAME is `name`.
+const char* value_if_named(const char* entry, std::string_view name) {
+    return std::strncmp(entry, name.data(), name.size()) == 0 && entry[name.size()] == '=' ? entry + name.size() + 1
+                                                                                           : nullptr;
+}
+
 }  // namespace
 
-ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env) {
+ProxySettings proxy_settings_for(std::string_view scheme, const char* const* environment) {
     const std::string own = text::lower_ascii(scheme) + "_proxy";
+    const std::string own_upper = upper_ascii(own);
+    // In the order they are asked: the first set and not empty wins, the scheme's own only
+    // when there is a scheme.
+    const std::array<std::string_view, 6> names = {own, own_upper, "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+    constexpr std::size_t first_no_proxy = 4;
+    // One pass over the environment: the first entry of each name, as getenv would find it.
+    // Most entries are passed over on their first letter.
+    std::array<bool, 256> first_letters{};
+    for (const std::string_view name : names) {
+        first_letters[static_cast<unsigned char>(name[0])] = true;
+    }
+    std::array<const char*, names.size()> values{};
+    for (const char* const* entry = environment; *entry != nullptr; ++entry) {
+        const char first = **entry;
+        if (!first_letters[static_cast<unsigned char>(first)]) {
+            continue;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (values[i] == nullptr && names[i][0] == first) {
+                values[i] = value_if_named(*entry, names[i]);
+            }
+        }
+    }
+    const auto first_set = [&values](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (values[i] != nullptr && *values[i] != '\0') {
+                return std::string(values[i]);
+            }
+        }
+        return std::string();
+    };
     ProxySettings settings;
     if (!scheme.empty()) {
-        settings.proxy = first_set(env, {own, upper_ascii(own), "all_proxy", "ALL_PROXY"}).value_or("");
+        settings.proxy = first_set(0, first_no_proxy);
     }
-    settings.no_proxy = first_set(env, {"no_proxy", "NO_PROXY"}).value_or("");
+    settings.no_proxy = first_set(first_no_proxy, names.size());
     return settings;
 }
 
@@ -571,24 +638,39 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
 struct Session::Handle {
     std::unique_ptr<CURL, EasyDeleter> easy;
     std::array<char, CURL_ERROR_SIZE> error_text{};
-    // Nearly every request sends the same headers and proxy, so each is handed to libcurl
-    // again only when it differs from the last request's.
+    // The request in flight, filled afresh for each; libcurl is given their addresses once.
+    Reply reply;
+    Upload upload{nullptr, &reply};
+    // Nearly every request sends the same headers, token, proxy, limits and buffer size, so
+    // each is handed to libcurl again only when it differs from the last request's.
     std::vector<Header> headers;
+    // The token the header lines carry. libcurl sends a header line naming Authorization only
+    // to the host, port and scheme the request began with, never on to another origin.
+    std::optional<SecretString> token;
     HeaderList header_lines;
     ProxySettings proxy;
+    std::optional<TimeOptions> time_limits;
+    long buffer_size = 0;
 
-    void use_headers(const std::vector<Header>& wanted) {
+    void use_headers(const std::vector<Header>& wanted, const SecretString* bearer) {
         const auto same = [](const Header& a, const Header& b) { return a.name == b.name && a.value == b.value; };
-        if (header_lines && std::equal(wanted.begin(), wanted.end(), headers.begin(), headers.end(), same)) return;
-        HeaderList lines = header_list(wanted);
+        const bool same_token = bearer != nullptr ? token && token->expose() == bearer->expose() : !token;
+        if (header_lines && same_token && std::equal(wanted.begin(), wanted.end(), headers.begin(), headers.end(), same)) {
+            return;
+        }
+        HeaderList lines = header_list(wanted, bearer);
         set_option(easy.get(), CURLOPT_HTTPHEADER, lines.get());
         header_lines = std::move(lines);
         headers = wanted;
+        token.reset();
+        if (bearer != nullptr) {
+            token.emplace(*bearer);
+        }
     }
 
     // Read from the environment for every request, as the variables may change between them.
-    void use_proxy(const std::string& scheme, Reach reach) {
-        ProxySettings wanted = proxy_settings_for(scheme, environment_variable);
+    void use_proxy(std::string_view scheme, Reach reach) {
+        ProxySettings wanted = proxy_settings_for(scheme, environ);
         if (reach == Reach::secure_only) wanted.no_proxy = with_loopback_hosts(wanted.no_proxy);
         if (wanted.proxy != proxy.proxy) {
             set_option(easy.get(), CURLOPT_PROXY, wanted.proxy.c_str());
@@ -599,6 +681,35 @@ struct Session::Handle {
             proxy.no_proxy = std::move(wanted.no_proxy);
         }
     }
+
+    void use_limits(const Limits& limits) {
+        const TimeOptions wanted = time_options(limits);
+        if (time_limits != wanted) {
+            apply_time_options(easy.get(), wanted);
+            time_limits = wanted;
+        }
+    }
+
+    // Larger pieces for streamed files: fewer calls into the sink and fewer writes to disk.
+    void use_buffer_for(const BodySink* sink) {
+        const long wanted = sink != nullptr ? streamed_buffer_size : long{CURL_MAX_WRITE_SIZE};
+        if (wanted != buffer_size) {
+            set_option(easy.get(), CURLOPT_BUFFERSIZE, wanted);
+            buffer_size = wanted;
+        }
+    }
+
+    // The reply state of a new request, nothing of the last one's kept.
+    Reply& start_reply(const Request& request) {
+        reply = Reply{};
+        reply.handle = easy.get();
+        reply.method = request.method;
+        reply.max_body = request.max_body;
+        reply.sink = request.sink;
+        reply.secure_only = request.reach == Reach::secure_only;
+        reply.start = request.url;
+        return reply;
+    }
 };
 
 Session::Session() : handle_(std::make_unique<Handle>()) {
@@ -607,7 +718,7 @@ Session::Session() : handle_(std::make_unique<Handle>()) {
     if (!handle_->easy) {
         throw Error("the HTTP client cannot be initialised");
     }
-    apply_invariants(handle_->easy.get(), handle_->error_text.data());
+    apply_invariants(handle_->easy.get(), handle_->error_text.data(), handle_->reply, handle_->upload);
 }
 
 Session::~Session() = default;
@@ -620,26 +731,23 @@ Response Session::send(const Request& request) {
     if (scheme.empty()) {
         throw TransportError("the address has no scheme (http:// or https://)");
     }
-    CURL* easy = handle_->easy.get();
-    handle_->error_text.fill('\0');
+    Handle& handle = *handle_;
+    CURL* easy = handle.easy.get();
+    handle.error_text.fill('\0');
 
+    // Only a request that asks for the token carries it.
     std::optional<MultipartBody> multipart;
     if (request.form.empty()) {
-        handle_->use_headers(request.headers);
+        handle.use_headers(request.headers, request.bearer_token);
     } else {
         multipart.emplace(request.form);
         std::vector<Header> headers = request.headers;
         headers.push_back({"Content-Type", multipart->content_type()});
-        handle_->use_headers(headers);
+        handle.use_headers(headers, request.bearer_token);
     }
 
-    Reply reply;
-    reply.handle = easy;
-    reply.method = request.method;
-    reply.max_body = request.max_body;
-    reply.sink = request.sink;
-    reply.start = request.url;
-    Upload upload{multipart ? &*multipart : nullptr, &reply};
+    Reply& reply = handle.start_reply(request);
+    handle.upload.body = multipart ? &*multipart : nullptr;
     // libcurl's own conversion of an international host name fails outside a UTF-8 locale.
     std::string address;
     try {
@@ -648,27 +756,13 @@ Response Session::send(const Request& request) {
         throw TransportError(error.message());
     }
     set_option(easy, CURLOPT_URL, address.c_str());
-    set_option(easy, CURLOPT_HEADERDATA, &reply);
-    set_option(easy, CURLOPT_WRITEDATA, &reply);
-    // Larger pieces for streamed files: fewer calls into the sink and fewer writes to disk.
-    set_option(easy, CURLOPT_BUFFERSIZE, request.sink != nullptr ? streamed_buffer_size : long{CURL_MAX_WRITE_SIZE});
-    // Set or cleared on every request: only a request that asks for the token carries it, and
-    // libcurl's own bearer auth is never carried to another host, port or scheme on redirect.
-    // The view is of the secret's own NUL-terminated buffer, so no unwiped copy is made here.
-    const bool bearer = request.bearer_token != nullptr;
-    set_option(easy, CURLOPT_HTTPAUTH, static_cast<long>(bearer ? CURLAUTH_BEARER : CURLAUTH_BASIC));
-    set_option(easy, CURLOPT_XOAUTH2_BEARER, bearer ? request.bearer_token->expose().data() : nullptr);
-    const bool secure_only = request.reach == Reach::secure_only;
-    set_option(easy, CURLOPT_PREREQFUNCTION, secure_only ? on_connected : nullptr);
-    set_option(easy, CURLOPT_PREREQDATA, secure_only ? &reply : nullptr);
-    apply_method(easy, request.method, request.body ? &*request.body : nullptr, upload);
-    apply_limits(easy, request.limits);
-    handle_->use_proxy(scheme, request.reach);
+    handle.use_buffer_for(request.sink);
+    apply_method(easy, request.method, request.body ? &*request.body : nullptr, handle.upload);
+    handle.use_limits(request.limits);
+    handle.use_proxy(scheme, request.reach);
 
     const CURLcode result = curl_easy_perform(easy);
-    if (bearer) {
-        curl_easy_setopt(easy, CURLOPT_XOAUTH2_BEARER, nullptr);
-    }
+    handle.upload.body = nullptr;
 
     if (reply.callback_error) {
         std::rethrow_exception(reply.callback_error);
@@ -685,7 +779,7 @@ Response Session::send(const Request& request) {
     const bool too_large = reply.body_too_large;
     const std::string failure = result == CURLE_OK || reply.body_cut ? std::string()
                                 : too_large        ? too_large_text(*request.max_body)
-                                : handle_->error_text[0] != '\0' ? std::string(handle_->error_text.data())
+                                : handle.error_text[0] != '\0' ? std::string(handle.error_text.data())
                                                                  : std::string(curl_easy_strerror(result));
     // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
     const bool reply_arrived =

@@ -105,7 +105,12 @@ std::optional<std::string_view> authority_of(std::string_view address) {
     }
     std::string_view rest = address.substr(static_cast<std::size_t>(colon - address.begin()) + 1);
     rest.remove_prefix(std::min(rest.find_first_not_of('/'), rest.size()));
-    return rest.substr(0, rest.find_first_of("/?#"));
+    // Every request's address comes through here: a plain loop, not a search for any of a set.
+    std::size_t end = 0;
+    while (end < rest.size() && rest[end] != '/' && rest[end] != '?' && rest[end] != '#') {
+        ++end;
+    }
+    return rest.substr(0, end);
 }
 
 // Whether the authority is ASCII without escapes: then its host is ASCII and the address

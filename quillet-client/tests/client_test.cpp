@@ -327,19 +327,25 @@ TEST_F(ClientTest, TheTokenIsSetOrClearedForEachRequestOfOneSession) {
     EXPECT_EQ(tracker.connections(), 1U);
 }
 
+// Another port or another name for the same host is another origin.
 TEST_F(ClientTest, TheTokenStaysWithTheOriginOnRedirects) {
     FakeTracker elsewhere;
     elsewhere.answer("GET", "/api/x", Reply::json("{}"));
     tracker.answer("GET", "/api/away", Reply::redirect(elsewhere.url() + "/api/x"));
+    tracker.answer("GET", "/api/renamed", Reply::redirect("http://localhost:" + std::to_string(tracker.port()) + "/api/y"));
     tracker.answer("GET", "/api/here", Reply::redirect("/api/x", 307));
     tracker.answer("GET", "/api/x", Reply::json("{}"));
+    tracker.answer("GET", "/api/y", Reply::json("{}"));
     Client tracker_client = client();
 
     static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/away"));
+    static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/renamed"));
     static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/here"));
 
     ASSERT_EQ(elsewhere.requests().size(), 1U);
     EXPECT_EQ(elsewhere.requests().at(0).header("Authorization"), std::nullopt);
+    ASSERT_EQ(tracker.requests("GET", "/api/y").size(), 1U);
+    EXPECT_EQ(tracker.requests("GET", "/api/y").at(0).header("Authorization"), std::nullopt);
     ASSERT_EQ(tracker.requests("GET", "/api/x").size(), 1U);
     EXPECT_EQ(tracker.requests("GET", "/api/x").at(0).header("Authorization"), "Bearer " + std::string(token));
 }

@@ -16,32 +16,38 @@ namespace quillet_client::http {
 namespace {
 
 TEST(ProxySettings, TakeTheSchemeVariableThenTheCatchAllInEitherCase) {
-    using Env = std::map<std::string, std::string>;
     struct Case {
-        Env env;
+        std::vector<std::string> env;
         std::string_view scheme;
         std::string_view proxy;
         std::string_view no_proxy;
     };
     const Case cases[] = {
         {{}, "https", "", ""},
-        {{{"HTTPS_PROXY", "http://up:3128"}}, "https", "http://up:3128", ""},
-        {{{"https_proxy", "http://low:1"}, {"HTTPS_PROXY", "http://up:2"}}, "https", "http://low:1", ""},
-        {{{"HTTP_PROXY", "http://up:3128"}}, "http", "http://up:3128", ""},
-        {{{"HTTP_PROXY", "http://web:1"}}, "https", "", ""},
-        {{{"ALL_PROXY", "socks5://all:1080"}, {"NO_PROXY", "localhost,.corp"}}, "https", "socks5://all:1080", "localhost,.corp"},
-        {{{"all_proxy", "http://all:1"}, {"http_proxy", "http://web:2"}}, "http", "http://web:2", ""},
-        {{{"https_proxy", ""}, {"ALL_PROXY", "http://all:1"}}, "https", "http://all:1", ""},
-        {{{"no_proxy", "a"}, {"NO_PROXY", "b"}}, "http", "", "a"},
+        {{"HTTPS_PROXY=http://up:3128"}, "https", "http://up:3128", ""},
+        {{"HTTPS_PROXY=http://up:2", "https_proxy=http://low:1"}, "https", "http://low:1", ""},
+        {{"HTTP_PROXY=http://up:3128"}, "http", "http://up:3128", ""},
+        {{"HTTP_PROXY=http://web:1"}, "https", "", ""},
+        {{"ALL_PROXY=socks5://all:1080", "NO_PROXY=localhost,.corp"}, "https", "socks5://all:1080", "localhost,.corp"},
+        {{"all_proxy=http://all:1", "http_proxy=http://web:2"}, "http", "http://web:2", ""},
+        {{"https_proxy=", "ALL_PROXY=http://all:1"}, "https", "http://all:1", ""},
+        {{"NO_PROXY=b", "no_proxy=a"}, "http", "", "a"},
+        // Names are whole: a longer or shorter one is another variable.
+        {{"http_proxyx=http://x:1", "http_prox=http://x:2", "no_proxy_=c", "all_proxy=http://all:1"},
+         "http", "http://all:1", ""},
+        // Of two entries of one name the first counts, even empty, as getenv finds it.
+        {{"http_proxy=", "http_proxy=http://second:1", "no_proxy=a", "no_proxy=b"}, "http", "", "a"},
+        {{"_proxy=http://none:1", "all_proxy=http://all:1"}, "", "", ""},
     };
     for (const Case& c : cases) {
-        const auto lookup = [&c](const std::string& name) -> std::optional<std::string> {
-            const auto found = c.env.find(name);
-            return found == c.env.end() ? std::nullopt : std::optional<std::string>(found->second);
-        };
-        const ProxySettings settings = proxy_settings_for(c.scheme, lookup);
-        EXPECT_EQ(settings.proxy, c.proxy) << c.scheme << " " << c.env.size();
-        EXPECT_EQ(settings.no_proxy, c.no_proxy);
+        std::vector<const char*> environment;
+        for (const std::string& entry : c.env) {
+            environment.push_back(entry.c_str());
+        }
+        environment.push_back(nullptr);
+        const ProxySettings settings = proxy_settings_for(c.scheme, environment.data());
+        EXPECT_EQ(settings.proxy, c.proxy) << c.scheme << " " << ::testing::PrintToString(c.env);
+        EXPECT_EQ(settings.no_proxy, c.no_proxy) << ::testing::PrintToString(c.env);
     }
 }
 

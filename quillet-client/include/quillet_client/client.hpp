@@ -19,12 +19,6 @@
 
 namespace quillet_client {
 
-// A reply read whole.
-struct GetReply {
-    std::string bytes;
-    std::optional<std::string> content_type;  // only when made of visible ASCII and tabs
-};
-
 // A file streamed to a sink; its bytes are the sink's.
 struct DownloadedFile {
     std::string url;  // the absolute address fetched
@@ -63,22 +57,19 @@ public:
 
     [[nodiscard]] const std::string& base_url() const { return base_url_; }
 
-    [[nodiscard]] GetReply get_with_retry(const std::string& url, std::string_view accept,
-                                          Transfer transfer = Transfer::json, Reading reading = Reading::data) const;
-
     // A token check answered by another origin fails as a transport error.
     template <class T>
     [[nodiscard]] T get_json(std::string_view path, Reading reading = Reading::data) const {
-        const std::string url = url_for(path);
-        return decode_reply<T>(url, get_with_retry(url, "application/json", Transfer::json, reading).bytes);
+        const http::Request get = json_get(path);
+        return decode_reply<T>(get.url, get_body(get, reading));
     }
 
     // As get_json, with the reply's bytes beside the value (pages are compared by them).
     template <class T>
     [[nodiscard]] std::pair<T, std::string> get_json_and_body(std::string_view path) const {
-        const std::string url = url_for(path);
-        std::string body = get_with_retry(url, "application/json").bytes;
-        T value = decode_reply<T>(url, body);
+        const http::Request get = json_get(path);
+        std::string body = get_body(get, Reading::data);
+        T value = decode_reply<T>(get.url, body);
         return {std::move(value), std::move(body)};
     }
 
@@ -100,7 +91,7 @@ public:
     void post_ignore(std::string_view path, const nlohmann::ordered_json& body) const;
     void delete_ignore(std::string_view path) const;
 
-    // A GET retried as get_with_retry, whose 2xx body goes to `sink` as it arrives; a body
+    // A GET retried as get_json is, whose 2xx body goes to `sink` as it arrives; a body
     // cut short after some of it reached the sink is not tried again. `url` may be absolute or
     // server-relative (joined with resolve_youtrack_url). An exception the sink throws ends the
     // download and comes out unchanged.
@@ -110,10 +101,13 @@ private:
     [[nodiscard]] std::string url_for(std::string_view path) const;
     [[nodiscard]] http::Request request(http::Method method, std::string url, std::string_view accept,
                                         Transfer transfer) const;
+    [[nodiscard]] http::Request json_get(std::string_view path) const;
     [[nodiscard]] http::Request json_post(std::string url, const nlohmann::ordered_json& body) const;
     [[nodiscard]] http::Request multipart_post(std::string url, MultipartForm form) const;
     // The attempts of a retried GET; a success's headers and, without a sink, its body.
     [[nodiscard]] http::Response get_attempts(const http::Request& get) const;
+    // A retried GET's body, read whole.
+    [[nodiscard]] std::string get_body(const http::Request& get, Reading reading) const;
     // Sends once; returns a 2xx reply read whole.
     [[nodiscard]] http::Response send_once(const http::Request& request) const;
     void send_ignoring_reply(const http::Request& request) const;
@@ -129,6 +123,9 @@ private:
 
     std::string base_url_;
     std::optional<std::string> base_origin_;
+    // Made only of characters that end or keep its authority at a '/' put after it, so that a
+    // path appended to it stays on its origin without parsing the whole address again.
+    bool base_url_is_plain_ = false;
     SecretString token_;
     ClientOptions options_;
     mutable http::Session session_;  // its connection cache changes as requests go out

@@ -125,11 +125,11 @@ struct ProxySettings {
     std::string no_proxy;  // hosts that bypass the proxy
 };
 
-using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
-
 // The proxy for an address with this scheme: "<scheme>_proxy", then "all_proxy"; each name in
-// lower case first, then upper case; unset and empty variables are skipped.
-[[nodiscard]] ProxySettings proxy_settings_for(std::string_view scheme, const EnvLookup& env);
+// lower case first, then upper case; unset and empty variables are skipped. `environment` holds
+// "NAME=value" entries up to a null pointer, as `environ` does; of two entries of one name the
+// first counts.
+[[nodiscard]] ProxySettings proxy_settings_for(std::string_view scheme, const char* const* environment);
 
 class Session {
 public:
