@@ -73,7 +73,7 @@ public:
     // Whether the object opened at `opened`, with `count` members written so far, has one
     // named `name`.
     [[nodiscard]] bool has_member(std::size_t opened, std::size_t count, std::string_view name) const noexcept {
-        return find_member(buffer_.data() + opened + container_header, count, name) != nullptr;
+        return count != 0 && find_member(buffer_.data() + opened + container_header, count, name) != nullptr;
     }
 
     // Drops the container opened at `opened` and all written since.

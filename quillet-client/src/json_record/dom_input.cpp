@@ -88,7 +88,11 @@ public:
     }
 
     // The DOM parse has checked the value's form; only its nesting is left to check.
-    void skip() override { check_nesting_within(element_, depth()); }
+    void skip() override {
+        if (kind() == Kind::array || kind() == Kind::object) {
+            check_nesting_within(element_, depth());
+        }
+    }
 
     void read_json(nlohmann::ordered_json& out) override { out = generic(element_, depth()); }
 
