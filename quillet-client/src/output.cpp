@@ -28,6 +28,42 @@ using json_encoding::View;
     return value.json().dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
 
+[[nodiscard]] std::string presentation_of(View value) {
+    switch (value.tag()) {
+    case Tag::null:
+        return "";
+    case Tag::string:
+        return std::string(value.string());
+    case Tag::object:
+        if (const auto shown = value.string_member("presentation"); shown && !shown->empty()) {
+            return std::string(*shown);
+        }
+        if (const auto name = value.string_member("name")) {
+            return std::string(*name);
+        }
+        break;
+    default:
+        break;
+    }
+    return compact_json(value);
+}
+
+// Calls `visit` with each non-empty "fullName" string of a user object or of the user
+// objects of an array.
+template <class Visit>
+void for_each_assignee_name(View value, Visit&& visit) {
+    const auto visit_name_of = [&](View user) {
+        if (const auto name = user.string_member("fullName"); name && !name->empty()) {
+            visit(*name);
+        }
+    };
+    if (value.tag() == Tag::array) {
+        value.for_each_element(visit_name_of);
+    } else {
+        visit_name_of(value);
+    }
+}
+
 struct UtcTime {
     std::chrono::year_month_day date;
     std::int64_t second_of_day;
@@ -74,46 +110,6 @@ std::string author_name(const models::Author& author) {
     }
     return "unknown";
 }
-
-namespace {
-
-[[nodiscard]] std::string presentation_of(View value) {
-    switch (value.tag()) {
-    case Tag::null:
-        return "";
-    case Tag::string:
-        return std::string(value.string());
-    case Tag::object:
-        if (const auto shown = value.string_member("presentation"); shown && !shown->empty()) {
-            return std::string(*shown);
-        }
-        if (const auto name = value.string_member("name")) {
-            return std::string(*name);
-        }
-        break;
-    default:
-        break;
-    }
-    return compact_json(value);
-}
-
-// Calls `visit` with each non-empty "fullName" string of a user object or of the user
-// objects of an array.
-template <class Visit>
-void for_each_assignee_name(View value, Visit&& visit) {
-    const auto visit_name_of = [&](View user) {
-        if (const auto name = user.string_member("fullName"); name && !name->empty()) {
-            visit(*name);
-        }
-    };
-    if (value.tag() == Tag::array) {
-        value.for_each_element(visit_name_of);
-    } else {
-        visit_name_of(value);
-    }
-}
-
-}  // namespace
 
 std::string presentation(const JsonValue& value) { return presentation_of(json_encoding::view(value)); }
 

@@ -197,12 +197,15 @@ TEST(JsonRecordRead, DeepNestingIsRefusedInsteadOfExhaustingTheStack) {
     EXPECT_EQ(kept.at(0).value.json().dump(), nested(100));
     EXPECT_EQ(decode_json<Issue>(R"({"idReadable":"A-1","junk":)" + nested(100) + "}").idReadable, "A-1");
 
-    const std::string deep = nested(100'000);
-    EXPECT_EQ(decode_failure<Issue>(R"({"idReadable":"A-1","junk":)" + deep + "}"),
-              "recursion limit exceeded at line 1 column 155");
-    EXPECT_THAT(decode_failure<std::vector<models::CustomField>>(R"([{"name":"X","value":)" + deep + "}]"),
-                HasSubstr("recursion limit exceeded at line 1"));
-    EXPECT_EQ(decode_failure<ordered_json>(deep), "recursion limit exceeded at line 1 column 129");
+    // Past the limit but within what the whole-reply parser takes, and past both.
+    for (const std::size_t depth : {200, 100'000}) {
+        const std::string deep = nested(depth);
+        EXPECT_EQ(decode_failure<Issue>(R"({"idReadable":"A-1","junk":)" + deep + "}"),
+                  "recursion limit exceeded at line 1 column 155");
+        EXPECT_THAT(decode_failure<std::vector<models::CustomField>>(R"([{"name":"X","value":)" + deep + "}]"),
+                    HasSubstr("recursion limit exceeded at line 1"));
+        EXPECT_EQ(decode_failure<ordered_json>(deep), "recursion limit exceeded at line 1 column 129");
+    }
 
     ordered_json value = ordered_json::array();
     for (int level = 0; level < 1'000; ++level) {
