@@ -157,7 +157,6 @@ private:
         out.null();
     }
 
-
     // The value built straight from the DOM, each container at its size.
     [[nodiscard]] Json generic(dom::element element, std::size_t depth) {
         switch (element.type()) {
