@@ -42,7 +42,9 @@ protected:
 
 private:
     bool closed_;
-    std::array<char, 65536> buffer_{};
+    // Not zeroed: every byte is read into before it is used, and zeroing would touch all its
+    // pages at each start.
+    std::array<char, 65536> buffer_;
 };
 
 }  // namespace

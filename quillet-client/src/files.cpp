@@ -344,7 +344,8 @@ std::string read_file(const std::filesystem::path& path, const ReadOptions& opti
         check_trusted(file.get());
     }
     std::string bytes;
-    std::array<char, 65536> buffer{};
+    // Not zeroed: every start reads its configuration here, and zeroing touches all its pages.
+    std::array<char, 65536> buffer;
     for (;;) {
         const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
         if (count < 0) {
