@@ -319,6 +319,15 @@ TEST(PrettyJson, WritesExactlyWhatTheJsonLibraryWrites) {
     values.push_back(Json::array({0, -1, std::numeric_limits<std::uint64_t>::max(), std::numeric_limits<std::int64_t>::min(),
                                   1.5, -0.0, 1e300, true, false, nullptr}));
     values.push_back(Json{{"nested", {{"deeper", {{"deepest", Json::array({Json::array({1})})}}}}}});
+    // Indents beyond the ones written in one piece, and escapes at every place in a word of text.
+    Json deep = 1;
+    for (int level = 0; level < 40; ++level) {
+        deep = Json::array({deep});
+    }
+    values.push_back(deep);
+    for (std::size_t offset = 0; offset < 9; ++offset) {
+        values.push_back(std::string(offset, 'a') + "\"" + std::string(8, 'b') + "\x01\u00e9" + std::string(17, 'c'));
+    }
     for (const Json& value : values) {
         EXPECT_EQ(pretty_json(value), value.dump(2, ' ', false, Json::error_handler_t::replace)) << value.dump(-1, ' ', true, Json::error_handler_t::replace);
     }

@@ -50,6 +50,36 @@ private:
 // out as U+FFFD.
 [[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
 
+// Writes JSON as pretty_json does, a piece at a time, for output that is never held as one
+// value: open an object or array, give its members (a key, then its value) or its elements,
+// close it.
+class JsonWriter {
+public:
+    void open_object();
+    void open_array();
+    // The innermost object or array still open.
+    void close();
+    void key(std::string_view name);
+    void value(const nlohmann::ordered_json& value);
+    void string(std::string_view text);
+
+    [[nodiscard]] std::string_view text() const { return {text_.data(), size_}; }
+    [[nodiscard]] std::string take();
+
+private:
+    struct Open {
+        char closer;
+        bool empty;
+    };
+    void start_item();
+    void open(char bracket, char closer);
+
+    std::string text_;  // its first size_ bytes are written, the rest is room
+    std::size_t size_ = 0;
+    std::vector<Open> open_;
+    bool keyed_ = false;  // a key was written: its value follows on its line
+};
+
 // White space runs collapsed to single spaces and trimmed; cut to at most `max` bytes at a
 // character boundary, ending in "..." when `max` leaves room for it.
 [[nodiscard]] std::string compact_text(std::string_view text, std::size_t max);
@@ -57,6 +87,7 @@ private:
 // The table fitted to the terminal's width when standard output is one, and a newline.
 void print_table(Io& io, const Table& table);
 void print_json(Io& io, const nlohmann::ordered_json& value);
+void print_json(Io& io, const JsonWriter& json);
 // A status line ("Deleted issue X-1."); nothing under --quiet.
 void print_status(Io& io, std::string_view line);
 // "DRY-RUN: " and what would be done; nothing under --quiet.

@@ -89,20 +89,42 @@ Json json_or_null(const Records& records) {
     }
 }
 
-Json flatten_issue(Issue issue, RawCustomFields raw_custom_fields) {
-    Json row = Json::object();
-    row["idReadable"] = std::move(issue.idReadable);
-    row["summary"] = std::move(issue.summary);
-    for (const auto& field : issue.customFields) {
-        if (!is_reserved_key(field.name)) {
-            row[field.name] = quillet_client::output::custom_field_value_presentation(field);
+// A custom field's name that another field of the row takes its place from: a reserved key,
+// or a name an earlier field has (a repeated name keeps its first place and its last value).
+bool is_shadowed(const std::vector<quillet_client::models::CustomField>& fields, std::size_t index) {
+    const std::string& name = fields[index].name;
+    return is_reserved_key(name) ||
+           std::any_of(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(index),
+                       [&name](const auto& earlier) { return earlier.name == name; });
+}
+
+const quillet_client::models::CustomField& last_of_name(const std::vector<quillet_client::models::CustomField>& fields,
+                                                       std::size_t index) {
+    const auto last = std::find_if(fields.rbegin(), fields.rend(),
+                                   [&](const auto& field) { return field.name == fields[index].name; });
+    return *last;
+}
+
+void write_issue(presentation::JsonWriter& json, const Issue& issue, RawCustomFields raw_custom_fields) {
+    json.open_object();
+    json.key("idReadable");
+    json.string(issue.idReadable);
+    json.key("summary");
+    json.string(issue.summary);
+    const auto& fields = issue.customFields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!is_shadowed(fields, i)) {
+            json.key(fields[i].name);
+            json.string(quillet_client::output::custom_field_value_presentation(last_of_name(fields, i)));
         }
     }
-    row["sprints"] = json_or_null(issue.sprints);
+    json.key("sprints");
+    json.value(json_or_null(issue.sprints));
     if (raw_custom_fields == RawCustomFields::include) {
-        row["customFields"] = json_or_null(issue.customFields);
+        json.key("customFields");
+        json.value(json_or_null(issue.customFields));
     }
-    return row;
+    json.close();
 }
 
 }  // namespace
@@ -171,12 +193,14 @@ void render_issues_table(Io& io, std::vector<Issue> issues) {
     io.out() << issues.size() << (issues.size() == 1 ? " issue" : " issues") << '\n';
 }
 
-Json flatten_issues_for_json(std::vector<Issue> issues, RawCustomFields raw_custom_fields) {
-    Json rows = Json::array();
+presentation::JsonWriter issues_json(std::vector<Issue> issues, RawCustomFields raw_custom_fields) {
+    presentation::JsonWriter json;
+    json.open_array();
     for (auto& held : issues) {
-        rows.push_back(flatten_issue(std::exchange(held, Issue{}), raw_custom_fields));
+        write_issue(json, std::exchange(held, Issue{}), raw_custom_fields);
     }
-    return rows;
+    json.close();
+    return json;
 }
 
 void list(const quillet_config::Config& config, const cli::ListArgs& args, const Context& context) {
@@ -189,8 +213,8 @@ void list(const quillet_config::Config& config, const cli::ListArgs& args, const
     apply_grouping(issues, args.group_by);
     if (args.json) {
         const auto rows = quillet_client::with_context("serialize issues as JSON", [&] {
-            return flatten_issues_for_json(
-                std::move(issues), args.custom_fields ? RawCustomFields::include : RawCustomFields::omit);
+            return issues_json(std::move(issues),
+                               args.custom_fields ? RawCustomFields::include : RawCustomFields::omit);
         });
         presentation::print_json(io, rows);
         return;

@@ -4,9 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "commands/toolkit/context_fwd.hpp"
+#include "qlt/presentation.hpp"
 #include "qlt/io.hpp"
 #include "qlt/cli/args/list.hpp"
 #include "quillet_client/models/issue.hpp"
@@ -34,7 +33,8 @@ enum class RawCustomFields { omit, include };
 // Both take the issues over and let go of each one as soon as it is turned into output, so a
 // long listing is not held twice.
 void render_issues_table(Io& io, std::vector<quillet_client::models::Issue> issues);
-[[nodiscard]] nlohmann::ordered_json flatten_issues_for_json(std::vector<quillet_client::models::Issue> issues,
-                                                             RawCustomFields raw_custom_fields);
+// One flat JSON row an issue, written as it goes.
+[[nodiscard]] presentation::JsonWriter issues_json(std::vector<quillet_client::models::Issue> issues,
+                                                   RawCustomFields raw_custom_fields);
 
 }  // namespace qlt::commands::list

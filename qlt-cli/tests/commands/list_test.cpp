@@ -109,12 +109,14 @@ TEST(ListJson, FlatRowsSkipReservedNamesAndKeepTheFirstPositionOfADuplicate) {
     auto i = issue("AB-1", "Fix",
                    {field("State", {{"name", "Open"}}), field("summary", "hijack"), field("sprints", "x"),
                     field("", "empty"), field("Priority", {{"name", "Low"}}), field("State", {{"name", "Done"}})});
-    const auto rows = flatten_issues_for_json({i}, RawCustomFields::omit);
-    EXPECT_EQ(rows.dump(), R"([{"idReadable":"AB-1","summary":"Fix","State":"Done","Priority":"Low","sprints":[]}])");
-
-    const auto with_raw = flatten_issues_for_json({issue("AB-2", "x", {field("P", 1)})}, RawCustomFields::include);
-    EXPECT_EQ(with_raw.dump(), R"([{"idReadable":"AB-2","summary":"x","P":"1","sprints":[],"customFields":[{"name":"P","value":1}]}])");
-    EXPECT_EQ(flatten_issues_for_json({}, RawCustomFields::include).dump(), "[]");
+    const auto written = [](std::vector<Issue> issues, RawCustomFields raw) {
+        return Json::parse(issues_json(std::move(issues), raw).text()).dump();
+    };
+    EXPECT_EQ(written({i}, RawCustomFields::omit),
+              R"([{"idReadable":"AB-1","summary":"Fix","State":"Done","Priority":"Low","sprints":[]}])");
+    EXPECT_EQ(written({issue("AB-2", "x", {field("P", 1)})}, RawCustomFields::include),
+              R"([{"idReadable":"AB-2","summary":"x","P":"1","sprints":[],"customFields":[{"name":"P","value":1}]}])");
+    EXPECT_EQ(written({}, RawCustomFields::include), "[]");
 }
 
 }  // namespace
