@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "commands/toolkit/context.hpp"
@@ -66,12 +65,14 @@ std::string field_text(const Issue& issue, const Candidates& names) {
 }
 
 std::string sprint_names(const Issue& issue) {
-    std::vector<std::string_view> names;
-    names.reserve(issue.sprints.size());
-    for (const auto& sprint : issue.sprints) {
-        names.emplace_back(sprint.name);
+    if (issue.sprints.empty()) {
+        return "N/A";
     }
-    return names.empty() ? std::string("N/A") : fmt::format("{}", fmt::join(names, ", "));
+    std::string names = issue.sprints.front().name;
+    for (auto sprint = std::next(issue.sprints.begin()); sprint != issue.sprints.end(); ++sprint) {
+        names.append(", ").append(sprint->name);
+    }
+    return names;
 }
 
 bool is_reserved_key(std::string_view name) {

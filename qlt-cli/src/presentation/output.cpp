@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "presentation/utf8.hpp"
 #include "qlt/io.hpp"
 #include "qlt/presentation.hpp"
 #include "qlt/runtime.hpp"
@@ -34,14 +35,9 @@ constexpr std::array<bool, 256> attention = [] {
 }();
 
 // Whether any of eight bytes is one `attention` marks; most text is checked this way, a word
-// at a time. Each test is exact for the word as a whole, which is all that is asked.
+// at a time.
 bool any_needs_attention(std::uint64_t bytes) {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    const auto any_zero = [](std::uint64_t word) { return (word - ones) & ~word & highs; };
-    const std::uint64_t below_space = (bytes - ones * 0x20) & ~bytes & highs;
-    const std::uint64_t from_del = (bytes | (bytes + ones)) & highs;
-    return (below_space | from_del | any_zero(bytes ^ (ones * '"')) | any_zero(bytes ^ (ones * '\\'))) != 0;
+    return !utf8::all_printable_ascii(bytes) || utf8::any_byte_is(bytes, '"') || utf8::any_byte_is(bytes, '\\');
 }
 
 // The writer's text, kept longer than what is written (`size` bytes of `bytes`), so that each
@@ -138,19 +134,10 @@ void append_string(Text& out, std::string_view text) {
     out.push_back('"');
     std::size_t run = 0;
     std::size_t at = 0;
+    const auto plain = [](std::uint64_t bytes) { return !any_needs_attention(bytes); };
     while (at < text.size()) {
         // Eight bytes at a time while none needs a look; the bytes of a word that does, one by one.
-        std::size_t stop = text.size();
-        if (text.size() - at >= sizeof(std::uint64_t)) {
-            std::uint64_t bytes = 0;
-            std::memcpy(&bytes, text.data() + at, sizeof bytes);
-            if (!any_needs_attention(bytes)) {
-                at += sizeof bytes;
-                continue;
-            }
-            stop = at + sizeof bytes;
-        }
-        for (; at < stop; ++at) {
+        for (const std::size_t stop = utf8::skip_passing_words(text, at, plain); at < stop; ++at) {
             const auto c = static_cast<unsigned char>(text[at]);
             if (!attention[c]) {
                 continue;

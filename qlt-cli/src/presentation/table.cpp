@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <span>
 #include <utility>
@@ -149,14 +150,18 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
 }
 
 // Tabs become spaces while the text is printable ASCII; whether all of it is. Such text is what
-// sanitising keeps as it is, one column a byte.
+// sanitising keeps as it is, one column a byte. Most of it is passed eight bytes at a time.
 bool tabs_to_spaces_if_plain_ascii(std::string& text) {
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\t') {
-            c = ' ';
-        } else if (byte < 0x20 || byte >= 0x7F) {
-            return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto printable = [](std::uint64_t bytes) { return utf8::all_printable_ascii(bytes); };
+        for (const std::size_t stop = utf8::skip_passing_words(text, at, printable); at < stop; ++at) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte == '\t') {
+                text[at] = ' ';
+            } else if (byte < 0x20 || byte >= 0x7F) {
+                return false;
+            }
         }
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "quillet_client/text.hpp"
@@ -13,5 +15,38 @@ using quillet_client::text::character_at;
 // Columns the character takes on a terminal: 2 for wide ones, 0 for combining marks.
 [[nodiscard]] std::size_t width(const Character& c);
 [[nodiscard]] std::size_t width(std::string_view text);
+
+// Eight bytes at once, for text checked a word at a time.
+inline constexpr std::uint64_t each_byte = 0x0101010101010101ULL;
+
+// Whether each of eight bytes is printable ASCII, from space to '~'. Exact for the word as a
+// whole, which is all that is asked.
+[[nodiscard]] constexpr bool all_printable_ascii(std::uint64_t bytes) {
+    constexpr std::uint64_t highs = each_byte * 0x80;
+    const std::uint64_t below_space = (bytes - each_byte * 0x20) & ~bytes & highs;
+    const std::uint64_t from_del = (bytes | (bytes + each_byte)) & highs;
+    return (below_space | from_del) == 0;
+}
+
+// Whether one of eight bytes is `c`.
+[[nodiscard]] constexpr bool any_byte_is(std::uint64_t bytes, unsigned char c) {
+    const std::uint64_t zero_where_c = bytes ^ (each_byte * c);
+    return ((zero_where_c - each_byte) & ~zero_where_c & (each_byte * 0x80)) != 0;
+}
+
+// Moves `at` past the words of eight bytes of `text` that `passes` takes; returns where the
+// bytes after it are to be looked at one by one up to: the end of the next word, or of the text.
+template <class Passes>
+[[nodiscard]] std::size_t skip_passing_words(std::string_view text, std::size_t& at, Passes&& passes) {
+    while (text.size() - at >= sizeof(std::uint64_t)) {
+        std::uint64_t bytes = 0;
+        std::memcpy(&bytes, text.data() + at, sizeof bytes);
+        if (!passes(bytes)) {
+            return at + sizeof bytes;
+        }
+        at += sizeof bytes;
+    }
+    return text.size();
+}
 
 }  // namespace qlt::presentation::utf8
