@@ -36,6 +36,13 @@ TEST_F(IssueTimeline, OneRowPerEntryAndGanttIsTheSame) {
     ASSERT_EQ(timeline.status, 0) << timeline.error;
     EXPECT_EQ(timeline.out, table);
     EXPECT_EQ(qlt({"issue", "gantt", "ABC-1", "ABC-2"}).out, table);
+    EXPECT_EQ(qlt({"issue", "timeline", "ABC-1", "--json"}).out,
+              "{\n  \"entries\": [\n    {\n      \"id\": \"ABC-1\",\n"
+              "      \"summary\": \"  Plan\\n the   launch of the whole new product line now \",\n"
+              "      \"start_date\": \"2026-01-05\",\n      \"estimation_minutes\": 600,\n"
+              "      \"end_date\": \"2026-01-07\",\n      \"end_date_stored\": false,\n      \"assignee\": \"Ann, Bo\",\n"
+              "      \"dependencies\": [\n        \"ABC-2\",\n        \"ABC-5\"\n      ],\n"
+              "      \"parent\": \"ABC-9\",\n      \"children\": []\n    }\n  ]\n}\n");
 }
 
 TEST_F(IssueTimeline, JsonLeavesAbsentFieldsOut) {
