@@ -112,6 +112,10 @@ private:
 
 using RootReader = FunctionRef<void(JsonInput& root)>;
 
+// A value of simdjson's DOM; the same reader instantiated on it calls it directly.
+class DomInput;
+using DomRootReader = FunctionRef<void(DomInput& root)>;
+
 // Values read one by one gather in a buffer each thread keeps, so that the container they
 // end in is allocated once, at its size, rather than grown. A list read inside another of
 // the same type stacks its values above the outer one's.
@@ -136,10 +140,11 @@ private:
     std::size_t base_;
 };
 
-// Parses `text` as exactly one JSON value and hands it to `read`. Syntax errors, trailing
-// characters and an empty text throw DecodeError with the line and column. `read` may be
-// called a second time (on a prefix of the text) and must start afresh each time.
-void with_text_input(std::string_view text, RootReader read);
+// Parses `text` as exactly one JSON value and hands it to `read_dom`; when that fails, reads
+// it again through `read` for the failure's position. Syntax errors, trailing characters and
+// an empty text throw DecodeError with the line and column. Each reader may be called more
+// than once (on a prefix of the text) and must start afresh each time.
+void with_text_input(std::string_view text, DomRootReader read_dom, RootReader read);
 
 // Hands a parsed generic value to `read`; failures carry no position.
 void with_value_input(const nlohmann::ordered_json& value, RootReader read);

@@ -24,6 +24,7 @@
 // anywhere else is a type error. Writing: every field in declared order, except those marked
 // skipped_when_absent (an absent optional) or skipped_when_empty (an empty text or list).
 
+#include "json_record/dom_input.hpp"
 #include "json_record/input.hpp"
 #include "json_record/scalars.hpp"
 
@@ -160,30 +161,38 @@ template <JsonRecord R>
                        count == 1 ? "element" : "elements");
 }
 
-template <class T>
-void read_into(JsonInput& input, std::vector<T>& out);
-template <class T>
-void read_into(JsonInput& input, std::optional<T>& out);
-template <JsonRecord R>
-void read_into(JsonInput& input, R& out);
+// Written once over `Input`: the virtual JsonInput, or DomInput, whose calls are direct.
+template <class Input, class T>
+void read_into(Input& input, std::vector<T>& out);
+template <class Input, class T>
+void read_into(Input& input, std::optional<T>& out);
+template <class Input, JsonRecord R>
+void read_into(Input& input, R& out);
 
-template <class T>
-void read_into(JsonInput& input, std::vector<T>& out) {
+template <class Input, class T>
+void read_into(Input& input, std::vector<T>& out) {
     if (input.kind() != Kind::array) {
         fail_type(input, "a sequence");
     }
-    Gathered<T> gathered;
-    input.read_elements([&](JsonInput& element) {
-        T value{};
-        read_into(element, value);
-        gathered.push(std::move(value));
-    });
-    const auto values = gathered.values();
-    out.assign(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    if constexpr (std::is_same_v<Input, DomInput>) {
+        // The DOM knows the length, so the list is filled in place.
+        out.clear();
+        out.reserve(input.element_count());
+        input.read_elements([&](DomInput& element) { read_into(element, out.emplace_back()); });
+    } else {
+        Gathered<T> gathered;
+        input.read_elements([&](JsonInput& element) {
+            T value{};
+            read_into(element, value);
+            gathered.push(std::move(value));
+        });
+        const auto values = gathered.values();
+        out.assign(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    }
 }
 
-template <class T>
-void read_into(JsonInput& input, std::optional<T>& out) {
+template <class Input, class T>
+void read_into(Input& input, std::optional<T>& out) {
     if (input.kind() == Kind::null) {
         input.read_null();
         out.reset();
@@ -195,7 +204,8 @@ void read_into(JsonInput& input, std::optional<T>& out) {
 template <JsonRecord R>
 class RecordReader {
 public:
-    static void read(JsonInput& input, R& out) {
+    template <class Input>
+    static void read(Input& input, R& out) {
         switch (input.kind()) {
         case Kind::object:
             read_object(input, out);
@@ -213,8 +223,8 @@ private:
     static constexpr std::size_t required_count = leading_required_count<R>();
     static_assert(required_count <= field_count, "required fields must come first");
 
-    template <class Member>
-    static void read_field(JsonInput& input, R& out, const Field<R, Member>& field) {
+    template <class Input, class Member>
+    static void read_field(Input& input, R& out, const Field<R, Member>& field) {
         if (field.read == Read::null_as_empty && input.kind() == Kind::null) {
             input.read_null();
             out.*field.member = Member{};
@@ -245,9 +255,10 @@ private:
             RecordTraits<R>::fields);
     }
 
-    static void read_object(JsonInput& input, R& out) {
+    template <class Input>
+    static void read_object(Input& input, R& out) {
         std::bitset<field_count> seen;
-        input.read_members([&](std::string_view key, JsonInput& value) {
+        input.read_members([&](std::string_view key, auto& value) {
             const bool known = visit_named(key, [&](const auto& field, std::size_t index) {
                 if (seen[index]) {
                     value.fail(fmt::format("duplicate field `{}`", field.name));
@@ -268,9 +279,10 @@ private:
         }
     }
 
-    static void read_array(JsonInput& input, R& out) {
+    template <class Input>
+    static void read_array(Input& input, R& out) {
         std::size_t count = 0;
-        input.read_elements([&](JsonInput& element) {
+        input.read_elements([&](auto& element) {
             if (count < field_count) {
                 visit_at(count, [&](const auto& field) { read_field(element, out, field); });
             } else {
@@ -289,8 +301,8 @@ private:
     }
 };
 
-template <JsonRecord R>
-void read_into(JsonInput& input, R& out) {
+template <class Input, JsonRecord R>
+void read_into(Input& input, R& out) {
     RecordReader<R>::read(input, out);
 }
 
@@ -353,10 +365,12 @@ namespace quillet_client::json_record {
 template <class T>
 [[nodiscard]] T read_text(std::string_view text) {
     T result{};
-    with_text_input(text, [&](JsonInput& root) {
+    const auto read_fresh = [&](auto& root) {
         result = T{};
         read_into(root, result);
-    });
+    };
+    with_text_input(
+        text, [&](DomInput& root) { read_fresh(root); }, [&](JsonInput& root) { read_fresh(root); });
     return result;
 }
 

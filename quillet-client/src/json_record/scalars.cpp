@@ -109,39 +109,20 @@ void JsonInput::skip() {
     }
 }
 
-void read_into(JsonInput& input, std::string& out) {
-    if (input.kind() != Kind::string) {
-        fail_type(input, "a string");
-    }
-    out = input.read_string();
-}
-
-void read_into(JsonInput& input, std::int64_t& out) {
-    if (input.kind() != Kind::number) {
-        fail_type(input, "i64");
-    }
-    const Number number = input.read_number();
+std::int64_t to_i64(JsonInput& input, const Number& number) {
     switch (number.type) {
     case Number::Type::signed_integer:
-        out = number.signed_value;
-        return;
+        return number.signed_value;
     case Number::Type::unsigned_integer:
         if (number.unsigned_value >
             static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             input.fail(fmt::format("invalid value: integer `{}`, expected i64", number.text));
         }
-        out = static_cast<std::int64_t>(number.unsigned_value);
-        return;
+        return static_cast<std::int64_t>(number.unsigned_value);
     case Number::Type::floating_point:
-        input.fail(fmt::format("invalid type: floating point `{}`, expected i64", number.text));
+        break;
     }
-}
-
-void read_into(JsonInput& input, bool& out) {
-    if (input.kind() != Kind::boolean) {
-        fail_type(input, "a boolean");
-    }
-    out = input.read_boolean();
+    input.fail(fmt::format("invalid type: floating point `{}`, expected i64", number.text));
 }
 
 void read_into(JsonInput& input, nlohmann::ordered_json& out) { input.read_json(out); }

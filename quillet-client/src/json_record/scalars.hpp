@@ -20,10 +20,33 @@ namespace quillet_client::json_record {
 // Fails with "invalid type: {what the value is}, expected {expected}".
 [[noreturn]] void fail_type(JsonInput& input, std::string_view expected);
 
+// An integer that an i64 holds; fails otherwise.
+[[nodiscard]] std::int64_t to_i64(JsonInput& input, const Number& number);
 
-void read_into(JsonInput& input, std::string& out);
-void read_into(JsonInput& input, std::int64_t& out);
-void read_into(JsonInput& input, bool& out);
+template <class Input>
+void read_into(Input& input, std::string& out) {
+    if (input.kind() != Kind::string) {
+        fail_type(input, "a string");
+    }
+    out = input.read_string();
+}
+
+template <class Input>
+void read_into(Input& input, std::int64_t& out) {
+    if (input.kind() != Kind::number) {
+        fail_type(input, "i64");
+    }
+    out = to_i64(input, input.read_number());
+}
+
+template <class Input>
+void read_into(Input& input, bool& out) {
+    if (input.kind() != Kind::boolean) {
+        fail_type(input, "a boolean");
+    }
+    out = input.read_boolean();
+}
+
 // Adds a member to a generic object: a repeated key keeps its first place and takes the last value.
 void add_member(nlohmann::ordered_json::object_t& members, std::string&& key, nlohmann::ordered_json&& value);
 

@@ -328,11 +328,11 @@ private:
     std::size_t start_;
 };
 
-void read_document(std::string_view original, RootReader read);
+void read_document(std::string_view original, DomRootReader read_dom, RootReader read);
 
 // The text does not end where its root object or array does: it is cut short, or bytes
 // follow the value. A failure inside the value is reported before those bytes.
-[[noreturn]] void read_root_then_trailing(std::string_view text, RootReader read) {
+[[noreturn]] void read_root_then_trailing(std::string_view text, DomRootReader read_dom, RootReader read) {
     const auto end = root_value_end(text);
     if (!end) {
         fail_eof(text);
@@ -341,7 +341,7 @@ void read_document(std::string_view original, RootReader read);
         // Closed, but not by the bracket that opened it.
         fail_at(text, *end - 1, "unbalanced brackets");
     }
-    read_document(text.substr(0, *end), read);
+    read_document(text.substr(0, *end), read_dom, read);
     fail_at(text, skip_whitespace(text, *end), "trailing characters");
 }
 
@@ -404,10 +404,10 @@ private:
 thread_local ParseBuffers::Buffers ParseBuffers::kept_;
 thread_local bool ParseBuffers::in_use_ = false;
 
-void read_document(std::string_view original, RootReader read) {
+void read_document(std::string_view original, DomRootReader read_dom, RootReader read) {
     ParseBuffers buffers;
     const std::string_view text = buffers.copy(original);
-    if (read_parsed(buffers.dom_parser(), text, read)) {
+    if (read_parsed(buffers.dom_parser(), text, read_dom)) {
         return;
     }
     od::document document;
@@ -419,7 +419,7 @@ void read_document(std::string_view original, RootReader read) {
         fail_at(text, first_invalid_utf8(text), "invalid UTF-8 in text");
     }
     if (error == simdjson::UNCLOSED_STRING) {
-        read_root_then_trailing(text, read);
+        read_root_then_trailing(text, read_dom, read);
     }
     if (error == simdjson::UNESCAPED_CHARS) {
         fail_at(text, first_unescaped_control(original), "control character in string");
@@ -436,7 +436,7 @@ void read_document(std::string_view original, RootReader read) {
             fail_at(text, end, "trailing characters");
         }
     } catch (const RootUnbalanced&) {
-        read_root_then_trailing(text, read);
+        read_root_then_trailing(text, read_dom, read);
     } catch (const SyntaxFailure& failure) {
         if (root_is_container(text) && !root_value_end(text)) {
             fail_eof(text);
@@ -447,6 +447,8 @@ void read_document(std::string_view original, RootReader read) {
 
 }  // namespace
 
-void with_text_input(std::string_view text, RootReader read) { read_document(text, read); }
+void with_text_input(std::string_view text, DomRootReader read_dom, RootReader read) {
+    read_document(text, read_dom, read);
+}
 
 }  // namespace quillet_client::json_record
