@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "api/support.hpp"
-#include "json_members.hpp"
+#include "json_value_encoding.hpp"
 #include "json_record/record.hpp"
 #include "models/issue_detail_fields.hpp"
 #include "models/issue_fields.hpp"
@@ -63,49 +63,52 @@ namespace quillet_client::api {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::int64_t millis_per_day = 86'400'000;
 
+using json_encoding::Tag;
+using json_encoding::View;
+
 // A JSON integer that fits a signed 64-bit count; fractions, exponents and wider numbers do not.
-std::optional<std::int64_t> as_int64(const Json& value) {
-    if (value.is_number_unsigned()) {
-        const auto unsigned_value = value.get<std::uint64_t>();
+std::optional<std::int64_t> as_int64(View value) {
+    const auto tag = value.tag();
+    if (tag == Tag::unsigned_integer) {
+        const auto unsigned_value = value.json().get<std::uint64_t>();
         if (unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
             return std::nullopt;
         }
         return static_cast<std::int64_t>(unsigned_value);
     }
-    if (value.is_number_integer()) {
-        return value.get<std::int64_t>();
+    if (tag == Tag::signed_integer) {
+        return value.json().get<std::int64_t>();
     }
     return std::nullopt;
 }
 
-std::optional<std::int64_t> member_int64(const Json& value, const char* key) {
-    const auto* member = json_members::member(value, key);
-    return member == nullptr ? std::nullopt : as_int64(*member);
+std::optional<std::int64_t> member_int64(View value, std::string_view key) {
+    const auto member = value.member(key);
+    return member ? as_int64(*member) : std::nullopt;
 }
 
 // The value of the first field with this name; later fields of the same name are never read.
-const Json* first_field(const RawTimelineIssue& issue, std::string_view name) {
+const JsonValue* first_field(const RawTimelineIssue& issue, std::string_view name) {
     for (const auto& field : issue.customFields) {
         if (field.name == name) {
-            return &field.value.json();
+            return &field.value;
         }
     }
     return nullptr;
 }
 
 // Epoch milliseconds, given plainly or as an object's "value".
-std::optional<std::int64_t> date_of(const Json* value) {
+std::optional<std::int64_t> date_of(const JsonValue* value) {
     if (value == nullptr) {
         return std::nullopt;
     }
-    if (auto plain = as_int64(*value)) {
+    const View read = json_encoding::view(*value);
+    if (auto plain = as_int64(read)) {
         return plain;
     }
-    return member_int64(*value, "value");
+    return member_int64(read, "value");
 }
 
 // Start plus the estimation in whole working days (rounded up); none when that would overflow.
@@ -155,7 +158,7 @@ TimelineEntry timeline_entry_from_issue(const RawTimelineIssue& issue, const Tim
     const auto due = date_of(first_field(issue, config.due_field));
     const auto* estimation_value = first_field(issue, config.estimation_field);
     const auto estimation =
-        estimation_value == nullptr ? std::nullopt : member_int64(*estimation_value, "minutes");
+        estimation_value == nullptr ? std::nullopt : member_int64(json_encoding::view(*estimation_value), "minutes");
     entry.estimation_minutes = estimation;
 
     std::optional<std::int64_t> end;
