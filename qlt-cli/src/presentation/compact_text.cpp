@@ -7,14 +7,27 @@ namespace {
 
 constexpr std::string_view marker = "...";
 
+// ASCII, which most text is, is read without the full decoder.
+utf8::Character next_character(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    return byte < 0x80 ? utf8::Character{byte, text.substr(at, 1)} : utf8::character_at(text, at);
+}
+
+bool is_white_space(const utf8::Character& c) {
+    if (c.code_point < 0x80) {
+        return c.code_point == ' ' || (c.code_point >= '\t' && c.code_point <= '\r');
+    }
+    return quillet_client::text::is_white_space(c.code_point);
+}
+
 std::string collapse_white_space(std::string_view text) {
     std::string joined;
     joined.reserve(text.size());
     bool gap = false;
     for (std::size_t at = 0; at < text.size();) {
-        const utf8::Character c = utf8::character_at(text, at);
+        const utf8::Character c = next_character(text, at);
         at += c.bytes.size();
-        if (quillet_client::text::is_white_space(c.code_point)) {
+        if (is_white_space(c)) {
             gap = !joined.empty();
             continue;
         }
@@ -33,7 +46,7 @@ std::string leading_characters(std::string_view text, std::size_t bytes, std::si
     kept.reserve(bytes + marker.size());
     std::size_t at = 0;
     for (std::size_t count = 0; at < text.size() && count < characters; ++count) {
-        const utf8::Character c = utf8::character_at(text, at);
+        const utf8::Character c = next_character(text, at);
         if (kept.size() + c.bytes.size() > bytes) {
             break;
         }
