@@ -75,10 +75,23 @@ struct UtcTime {
     return {std::chrono::year_month_day{day}, epoch_seconds - days * seconds_per_day};
 }
 
+// `value` as `count` decimal digits, zeros first, written to `at`.
+void put_digits(char* at, unsigned value, int count) {
+    for (int index = count - 1; index >= 0; --index) {
+        at[index] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// The year is within ±9999, so four digits always hold it; written without formatting, as
+// timelines write two dates an issue.
 [[nodiscard]] std::string format_date(const std::chrono::year_month_day& date) {
     const int year = static_cast<int>(date.year());
-    return fmt::format("{}{:04}-{:02}-{:02}", year < 0 ? "-" : "", std::abs(year),
-                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    char text[] = "-YYYY-MM-DD";
+    put_digits(text + 1, static_cast<unsigned>(std::abs(year)), 4);
+    put_digits(text + 6, static_cast<unsigned>(date.month()), 2);
+    put_digits(text + 9, static_cast<unsigned>(date.day()), 2);
+    return year < 0 ? std::string(text, sizeof text - 1) : std::string(text + 1, sizeof text - 2);
 }
 
 // A sign may stand before the year. A year and its negation are both leap years or neither,
