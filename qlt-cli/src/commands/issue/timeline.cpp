@@ -59,61 +59,6 @@ presentation::Table table_of(const api::Timeline& timeline) {
     return table;
 }
 
-void write_list(presentation::JsonWriter& json, const std::vector<std::string>& texts) {
-    json.open_array();
-    for (const auto& text : texts) {
-        json.string(text);
-    }
-    json.close();
-}
-
-void write_string_if_present(presentation::JsonWriter& json, std::string_view key, const std::optional<std::string>& text) {
-    if (text) {
-        json.key(key);
-        json.string(*text);
-    }
-}
-
-// Written straight from the entries, as the timeline's JSON value would print: absent fields
-// are left out.
-void write_entry(presentation::JsonWriter& json, const api::TimelineEntry& entry) {
-    json.open_object();
-    json.key("id");
-    json.string(entry.id);
-    json.key("summary");
-    json.string(entry.summary);
-    write_string_if_present(json, "start_date", entry.start_date);
-    if (entry.estimation_minutes) {
-        json.key("estimation_minutes");
-        json.value(nlohmann::ordered_json(*entry.estimation_minutes));
-    }
-    write_string_if_present(json, "end_date", entry.end_date);
-    if (entry.end_date_stored) {
-        json.key("end_date_stored");
-        json.value(nlohmann::ordered_json(*entry.end_date_stored));
-    }
-    write_string_if_present(json, "assignee", entry.assignee);
-    json.key("dependencies");
-    write_list(json, entry.dependencies);
-    write_string_if_present(json, "parent", entry.parent);
-    json.key("children");
-    write_list(json, entry.children);
-    json.close();
-}
-
-presentation::JsonWriter timeline_json(const api::Timeline& timeline) {
-    presentation::JsonWriter json;
-    json.open_object();
-    json.key("entries");
-    json.open_array();
-    for (const auto& entry : timeline.entries) {
-        write_entry(json, entry);
-    }
-    json.close();
-    json.close();
-    return json;
-}
-
 }  // namespace
 
 std::string join_or_dash(const std::vector<std::string>& texts) {
@@ -126,7 +71,7 @@ void run(const quillet_config::Config& config, const cli::IssueTimelineArgs& arg
     const auto timeline = quillet_client::with_context(
         "build timeline", [&] { return api::build_timeline(client, selector, config_of(args)); });
     if (args.json) {
-        presentation::print_json(context.io, timeline_json(timeline));
+        presentation::print_json(context.io, quillet_client::to_json(timeline));
     } else if (timeline.entries.empty()) {
         context.io.out() << "No issues.\n";
     } else {
