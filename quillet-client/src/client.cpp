@@ -49,6 +49,8 @@ ClientError status_error_of(const std::string& url, const http::Response& respon
 
 void default_pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 
+// A base URL made only of these characters ends or keeps its authority at any '/' put after
+// it, so a path appended to it stays on its origin: no need to parse the whole address again.
 bool is_plain_url_character(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
            c == '_' || c == '~' || c == ':' || c == '/';
