@@ -165,6 +165,7 @@ struct Reply {
     std::string refused_address;  // set when the reach rule stopped the request
     std::string_view start;       // the request's own address
     std::string unfollowed_redirect;  // why a write's redirect was not followed
+    std::string redirect_target;      // where a write's redirect is followed to, by a new request
 };
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
@@ -182,13 +183,14 @@ bool is_followed_redirect(long status, const std::vector<Header>& headers) {
     return status >= 300 && status <= 399 && status != 304 && location_of(headers).has_value();
 }
 
+bool is_write(Method method) { return method != Method::get && method != Method::head; }
+
 // A write follows a redirect only when it keeps its method and body (not 301, 302 or 303,
-// which libcurl turns into a GET) and stays on its origin, the one the tracker answers on.
-// Otherwise the reason is noted and the request ends here, its change unmade.
-bool refuses_redirect(Reply& reply, long status) {
-    if (reply.method == Method::get || reply.method == Method::head) {
-        return false;
-    }
+// which libcurl turns into a GET) and stays on its origin, the one the tracker answers on. It
+// follows it itself, as a new request on a connection of its own: libcurl would carry a
+// redirect it follows on the connection it came on. Otherwise the reason is noted and the
+// request ends here, its change unmade.
+void stop_at_write_redirect(Reply& reply, long status) {
     char* address = nullptr;
     curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
     const std::string answered = address != nullptr ? address : "";
@@ -196,13 +198,13 @@ bool refuses_redirect(Reply& reply, long status) {
     const std::optional<std::string> target = url::resolved_reference(answered, location);
     const bool changes_method = status == 301 || status == 302 || status == 303;
     if (!changes_method && target && url::origin_of(*target) == url::origin_of(reply.start)) {
-        return false;
+        reply.redirect_target = *target;
+        return;
     }
     reply.unfollowed_redirect = fmt::format(
         "the tracker answered {} {} with {} to {}; qlt did not follow it, so the change was probably not made; "
         "set the instance's URL to the address the tracker redirects to",
         method_name(reply.method), url::for_display(answered), status, url::for_display(target.value_or(location)));
-    return true;
 }
 
 // A success body's announced length: over the limit, the body is refused before it is read;
@@ -242,7 +244,8 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         long status = 0;
         curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
         const bool redirect = is_followed_redirect(status, reply.headers);
-        if (redirect && refuses_redirect(reply, status)) {
+        if (redirect && is_write(reply.method)) {
+            stop_at_write_redirect(reply, status);
             return 0;  // libcurl stops before following it
         }
         reply.final_headers_complete = status >= 200 && !redirect;
@@ -381,6 +384,17 @@ public:
         return 0;
     }
 
+    // Starts the body again from its first byte, for a request sent anew.
+    void rewind() {
+        for (const Segment& segment : segments_) {
+            if (segment.source != nullptr) {
+                segment.source->rewind();
+            }
+        }
+        current_ = 0;
+        offset_ = 0;
+    }
+
 private:
     struct Segment {
         std::string text;
@@ -427,6 +441,21 @@ std::size_t on_upload_read(char* into, std::size_t size, std::size_t count, void
     } catch (...) {
         upload.reply->callback_error = std::current_exception();
         return CURL_READFUNC_ABORT;
+    }
+}
+
+// libcurl asks for the body again from its start when it must send it anew.
+int on_upload_seek(void* user, curl_off_t offset, int origin) {
+    auto& upload = *static_cast<Upload*>(user);
+    if (upload.body == nullptr || offset != 0 || origin != SEEK_SET) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    try {
+        upload.body->rewind();
+        return CURL_SEEKFUNC_OK;
+    } catch (...) {
+        upload.reply->callback_error = std::current_exception();
+        return CURL_SEEKFUNC_FAIL;
     }
 }
 
@@ -484,6 +513,8 @@ void apply_invariants(CURL* handle, char* error_text, Reply& reply, Upload& uplo
     set_option(handle, CURLOPT_WRITEDATA, &reply);
     set_option(handle, CURLOPT_READFUNCTION, on_upload_read);
     set_option(handle, CURLOPT_READDATA, &upload);
+    set_option(handle, CURLOPT_SEEKFUNCTION, on_upload_seek);
+    set_option(handle, CURLOPT_SEEKDATA, &upload);
     set_option(handle, CURLOPT_PREREQFUNCTION, on_connected);
     set_option(handle, CURLOPT_PREREQDATA, &reply);
     // Set, even empty, so libcurl never reads the proxy environment by its own rules.
@@ -633,6 +664,43 @@ std::optional<std::string_view> Response::header(std::string_view name) const {
     return std::nullopt;
 }
 
+namespace {
+
+std::string ascii_address(const std::string& address) {
+    // libcurl's own conversion of an international host name fails outside a UTF-8 locale.
+    try {
+        return url::with_ascii_host(address);
+    } catch (const Error& error) {
+        throw TransportError(error.message());
+    }
+}
+
+// A write whose request went out and whose connection then closed or was reset before any
+// reply: the tracker may have made its change, so sending it again could make it twice.
+bool went_unanswered(CURL* easy, Method method, CURLcode result) {
+    if (!is_write(method) ||
+        (result != CURLE_GOT_NOTHING && result != CURLE_RECV_ERROR && result != CURLE_SEND_ERROR)) {
+        return false;
+    }
+    long sent = 0;
+    curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &sent);
+    return sent > 0;
+}
+
+constexpr std::string_view unanswered_write_text =
+    "the connection closed before the tracker answered; the change may have been made, so check before you retry";
+
+// Clears the upload the callbacks read once its request is done, however it ends.
+struct UploadInFlight {
+    Upload& upload;
+    UploadInFlight(Upload& given, MultipartBody* body) : upload(given) { upload.body = body; }
+    ~UploadInFlight() { upload.body = nullptr; }
+    UploadInFlight(const UploadInFlight&) = delete;
+    UploadInFlight& operator=(const UploadInFlight&) = delete;
+};
+
+}  // namespace
+
 // One easy handle for the session's life: what every request has alike is set on it once, and
 // each request sets or clears all the rest.
 struct Session::Handle {
@@ -651,6 +719,7 @@ struct Session::Handle {
     ProxySettings proxy;
     std::optional<TimeOptions> time_limits;
     long buffer_size = 0;
+    bool fresh_connection = false;
 
     void use_headers(const std::vector<Header>& wanted, const SecretString* bearer) {
         const auto same = [](const Header& a, const Header& b) { return a.name == b.name && a.value == b.value; };
@@ -699,6 +768,16 @@ struct Session::Handle {
         }
     }
 
+    // A write goes on a connection opened for it: on a kept-alive one that the far end closes
+    // after reading it, libcurl would send it a second time. Reads keep reusing connections.
+    void use_connection_for(Method method) {
+        const bool wanted = is_write(method);
+        if (wanted != fresh_connection) {
+            set_option(easy.get(), CURLOPT_FRESH_CONNECT, wanted ? 1L : 0L);
+            fresh_connection = wanted;
+        }
+    }
+
     // The reply state of a new request, nothing of the last one's kept.
     Reply& start_reply(const Request& request) {
         reply = Reply{};
@@ -709,6 +788,43 @@ struct Session::Handle {
         reply.secure_only = request.reach == Reach::secure_only;
         reply.start = request.url;
         return reply;
+    }
+
+    // What a finished transfer of `request` to `address` gave.
+    Response response_of(const Request& request, CURLcode result, const std::string& address) {
+        CURL* handle = easy.get();
+        if (reply.callback_error) {
+            std::rethrow_exception(reply.callback_error);
+        }
+        if (!reply.unfollowed_redirect.empty()) {
+            throw TransportError(reply.unfollowed_redirect);
+        }
+        if (!reply.refused_address.empty()) {
+            throw TransportError("refused " + reply.refused_address +
+                                 ": only https, or plain http to a loopback address, is allowed here");
+        }
+        long status = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        const bool too_large = reply.body_too_large;
+        const std::string failure = result == CURLE_OK || reply.body_cut ? std::string()
+                                    : too_large        ? too_large_text(*request.max_body)
+                                    : error_text[0] != '\0' ? std::string(error_text.data())
+                                                            : std::string(curl_easy_strerror(result));
+        // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
+        const bool reply_arrived =
+            (reply.final_headers_complete || too_large) && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
+        if (result != CURLE_OK && !reply_arrived) {
+            throw TransportError(went_unanswered(handle, request.method, result) ? std::string(unanswered_write_text)
+                                                                                   : failure);
+        }
+        char* final_url = nullptr;
+        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &final_url);
+        Response response{static_cast<std::uint16_t>(status), final_url != nullptr ? final_url : address,
+                          std::move(reply.headers), std::move(reply.body), reply.body_cut, nullptr};
+        if (result != CURLE_OK && !reply.body_cut) {
+            response.body_error = std::make_exception_ptr(TransportError(failure));
+        }
+        return response;
     }
 };
 
@@ -733,7 +849,6 @@ Response Session::send(const Request& request) {
     }
     Handle& handle = *handle_;
     CURL* easy = handle.easy.get();
-    handle.error_text.fill('\0');
 
     // Only a request that asks for the token carries it.
     std::optional<MultipartBody> multipart;
@@ -745,56 +860,31 @@ Response Session::send(const Request& request) {
         headers.push_back({"Content-Type", multipart->content_type()});
         handle.use_headers(headers, request.bearer_token);
     }
-
-    Reply& reply = handle.start_reply(request);
-    handle.upload.body = multipart ? &*multipart : nullptr;
-    // libcurl's own conversion of an international host name fails outside a UTF-8 locale.
-    std::string address;
-    try {
-        address = url::with_ascii_host(request.url);
-    } catch (const Error& error) {
-        throw TransportError(error.message());
-    }
-    set_option(easy, CURLOPT_URL, address.c_str());
+    const UploadInFlight upload(handle.upload, multipart ? &*multipart : nullptr);
     handle.use_buffer_for(request.sink);
-    apply_method(easy, request.method, request.body ? &*request.body : nullptr, handle.upload);
     handle.use_limits(request.limits);
     handle.use_proxy(scheme, request.reach);
+    handle.use_connection_for(request.method);
 
-    const CURLcode result = curl_easy_perform(easy);
-    handle.upload.body = nullptr;
-
-    if (reply.callback_error) {
-        std::rethrow_exception(reply.callback_error);
+    std::string address = ascii_address(request.url);
+    // A write's redirect to its own origin is sent anew from here, its body from the first byte.
+    for (long redirects = 0;; ++redirects) {
+        handle.error_text.fill('\0');
+        Reply& reply = handle.start_reply(request);
+        set_option(easy, CURLOPT_URL, address.c_str());
+        apply_method(easy, request.method, request.body ? &*request.body : nullptr, handle.upload);
+        const CURLcode result = curl_easy_perform(easy);
+        if (reply.redirect_target.empty()) {
+            return handle.response_of(request, result, address);
+        }
+        if (redirects == max_redirects) {
+            throw TransportError(fmt::format("Maximum ({}) redirects followed", max_redirects));
+        }
+        address = ascii_address(reply.redirect_target);
+        if (multipart) {
+            multipart->rewind();
+        }
     }
-    if (!reply.unfollowed_redirect.empty()) {
-        throw TransportError(reply.unfollowed_redirect);
-    }
-    if (!reply.refused_address.empty()) {
-        throw TransportError("refused " + reply.refused_address +
-                             ": only https, or plain http to a loopback address, is allowed here");
-    }
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    const bool too_large = reply.body_too_large;
-    const std::string failure = result == CURLE_OK || reply.body_cut ? std::string()
-                                : too_large        ? too_large_text(*request.max_body)
-                                : handle.error_text[0] != '\0' ? std::string(handle.error_text.data())
-                                                                 : std::string(curl_easy_strerror(result));
-    // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
-    const bool reply_arrived =
-        (reply.final_headers_complete || too_large) && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
-    if (result != CURLE_OK && !reply_arrived) {
-        throw TransportError(failure);
-    }
-    char* final_url = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final_url);
-    Response response{static_cast<std::uint16_t>(status), final_url != nullptr ? final_url : address,
-                      std::move(reply.headers), std::move(reply.body), reply.body_cut, nullptr};
-    if (result != CURLE_OK && !reply.body_cut) {
-        response.body_error = std::make_exception_ptr(TransportError(failure));
-    }
-    return response;
 }
 
 }  // namespace http

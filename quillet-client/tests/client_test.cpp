@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ public:
         offset_ += given;
         return given;
     }
+
+    void rewind() override { offset_ = 0; }
 
 private:
     std::string text_;
@@ -285,18 +288,31 @@ TEST_F(ClientTest, AReplyThatStallsMidBodyFailsAsTransportAtItsLimit) {
     EXPECT_EQ(received, stalled.body.substr(0, stalled.body.size() / 2));
 }
 
-TEST_F(ClientTest, ManyRequestsShareOneConnection) {
+// Reads reuse the connection left open; a write never goes on one that carried a request
+// before, where a close after reading it would make libcurl send it again.
+TEST_F(ClientTest, ReadsShareAConnectionAndEachWriteOpensItsOwn) {
     tracker.answer("GET", "/api/x", Reply::json("{}"));
     tracker.answer("POST", "/api/y", Reply::json("{}"));
+    tracker.answer("DELETE", "/api/y", Reply::json("{}"));
     Client tracker_client = client();
 
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
         static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/x"));
         tracker_client.post_ignore("/api/y", nlohmann::ordered_json::object());
+        static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/x"));
+        tracker_client.delete_ignore("/api/y");
     }
 
-    EXPECT_EQ(tracker.requests().size(), 40U);
-    EXPECT_EQ(tracker.connections(), 1U);
+    const auto requests = tracker.requests();
+    ASSERT_EQ(requests.size(), 40U);
+    std::set<int> used;
+    for (const auto& request : requests) {
+        if (request.method != "GET") {
+            EXPECT_FALSE(used.contains(request.client_port)) << request.method << " on a used connection";
+        }
+        used.insert(request.client_port);
+    }
+    EXPECT_EQ(tracker.connections(), 21U);  // the first, then one per write, which the next read reuses
 }
 
 // One session carries every request, so the token is set or cleared for each: a download from

@@ -254,6 +254,31 @@ TEST(Session, TheFinalAddressNamesWhereARedirectLed) {
     EXPECT_EQ(session.send(request).final_url, second.url() + "/b");
 }
 
+// A write sends each redirect to its origin anew itself, and counts them as libcurl would.
+TEST(Session, AWriteFollowsAtMostTenRedirectsToItsOrigin) {
+    qlt::testing::FakeTracker tracker;
+    for (int i = 0; i < 10; ++i) {
+        tracker.queue("POST", "/w", qlt::testing::Reply::redirect("/w", 307));
+    }
+    tracker.answer("POST", "/w", qlt::testing::Reply::json("{}"));
+    Session session;
+    Request post;
+    post.method = Method::post;
+    post.url = tracker.url() + "/w";
+    post.body = "{}";
+    EXPECT_EQ(session.send(post).status, 200);
+    EXPECT_EQ(tracker.requests().size(), 11U);
+
+    tracker.answer("POST", "/w", qlt::testing::Reply::redirect(tracker.url() + "/w", 308));
+    try {
+        static_cast<void>(session.send(post));
+        ADD_FAILURE() << "an endless redirect was followed to its end";
+    } catch (const TransportError& error) {
+        EXPECT_EQ(error.message(), "Maximum (10) redirects followed");
+    }
+    EXPECT_EQ(tracker.requests().size(), 22U);
+}
+
 // Content given from memory in one piece.
 class StringSource : public BodySource {
 public:
@@ -264,6 +289,8 @@ public:
         offset_ += given;
         return given;
     }
+
+    void rewind() override { offset_ = 0; }
 
 private:
     std::string text_;

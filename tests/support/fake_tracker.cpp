@@ -242,11 +242,19 @@ struct FakeTracker::State {
         return Reply::json(R"({"error":"Not Found","error_description":"Entity not found"})", 404);
     };
     ReplyFilter filter;
+    Gate gate;
     std::vector<RecordedRequest> log;
 
     Reply next_reply(const RecordedRequest& request) {
         std::unique_lock lock(mutex);
         log.push_back(request);
+        if (const Gate keeper = gate) {
+            lock.unlock();
+            if (std::optional<Reply> reply = keeper(request)) {
+                return std::move(*reply);
+            }
+            lock.lock();
+        }
         const auto found = routes.find({request.method, request.path});
         if (found == routes.end()) {
             return answer_by_default(lock, request);
@@ -448,6 +456,11 @@ void FakeTracker::set_default(Responder responder) {
 void FakeTracker::set_filter(ReplyFilter filter) {
     const std::lock_guard lock(state_->mutex);
     state_->filter = std::move(filter);
+}
+
+void FakeTracker::set_gate(Gate gate) {
+    const std::lock_guard lock(state_->mutex);
+    state_->gate = std::move(gate);
 }
 
 std::vector<RecordedRequest> FakeTracker::requests() const {

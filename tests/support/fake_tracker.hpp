@@ -65,6 +65,8 @@ struct RecordedRequest {
 using Responder = std::function<Reply(const RecordedRequest&)>;
 // Turns the reply a request was given into the one sent.
 using ReplyFilter = std::function<Reply(const RecordedRequest&, Reply)>;
+// Stands before the routes: a request it answers never reaches them.
+using Gate = std::function<std::optional<Reply>(const RecordedRequest&)>;
 
 // An HTTP server on 127.0.0.1 with an ephemeral port, answering as each test scripts it.
 // Routes are (method, path without query). A request takes the next queued reply of its route;
@@ -93,6 +95,8 @@ public:
     void set_default(Responder responder);
     // Every reply, scripted or default and already paged, passes `filter` before it is sent.
     void set_filter(ReplyFilter filter);
+    // Every request, once logged, meets `gate` first; the requests it lets by go on to the routes.
+    void set_gate(Gate gate);
 
     [[nodiscard]] std::vector<RecordedRequest> requests() const;
     // Requests of one route, in arrival order.

@@ -18,8 +18,10 @@
 // The low-level HTTP session: one connection cache reused by every request sent through it.
 // Redirects (at most 10) are followed; the bearer token is sent to the request's own host and
 // port only, never to where a redirect leads. A request other than GET or HEAD follows only a
-// 307 or 308 to its own origin: any other redirect ends it with a TransportError. No
-// User-Agent, no compression, and the only default headers are the ones the caller sets.
+// 307 or 308 to its own origin: any other redirect ends it with a TransportError. A write, and
+// each redirect it follows, goes on a connection opened for it and is sent once: one whose
+// connection closes before a reply fails, never sent again. No User-Agent, no compression, and
+// the only default headers are the ones the caller sets.
 namespace quillet_client::http {
 
 enum class Method { get, post, delete_, head };
@@ -38,6 +40,9 @@ public:
     // Fills up to `capacity` bytes and returns how many; 0 only once size() bytes were given.
     // Throws when the content cannot be given as announced.
     [[nodiscard]] virtual std::size_t read(char* into, std::size_t capacity) = 0;
+    // Starts again from the first byte, for a request sent anew (a followed redirect). Throws
+    // when the content cannot be given again.
+    virtual void rewind() = 0;
 };
 
 // One part of a multipart/form-data body, sent as a file with no content type of its own.

@@ -72,6 +72,15 @@ public:
         return got;
     }
 
+    // The file is read again through the descriptor it was opened on, so the same file is sent.
+    void rewind() override {
+        if (::lseek(fd_, 0, SEEK_SET) != 0) {
+            raise(ApiError::invalid(fmt::format("read {}: the file cannot be read again from its start: {}",
+                                                path_.string(), std::strerror(errno))));
+        }
+        given_ = 0;
+    }
+
 private:
     std::size_t read_some(char* into, std::size_t wanted) const {
         while (true) {

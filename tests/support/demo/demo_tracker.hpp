@@ -29,6 +29,9 @@ public:
     DemoTracker& operator=(const DemoTracker&) = delete;
 
     [[nodiscard]] std::string url() const { return server_.url(); }
+    // The server underneath, for tests that stand faults between qlt and the tracker.
+    [[nodiscard]] FakeTracker& server() { return server_; }
+    [[nodiscard]] const FakeTracker& server() const { return server_; }
 
 private:
     struct State;
