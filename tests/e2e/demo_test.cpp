@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -102,13 +103,24 @@ std::vector<Step> read_session(const std::string& text) {
 
 TEST_F(DemoSession, EveryCommandOfTheDemoGivesTheOutputItShows) {
     const std::string version = run_qlt({"version"}).out;
+    const std::string bash_completion = run_qlt({"completions", "bash"}).out;
     ASSERT_FALSE(version.empty());
+    ASSERT_FALSE(bash_completion.empty());
+    // Placeholders of the session's outputs: these change from run to run, or with the grammar.
+    const std::vector<std::pair<std::string_view, std::string>> run_values = {
+        {"{version}\n", version},
+        {"{url}", tracker.url()},
+        {"{config}", config().string()},
+        {"{bash completion lines}", std::to_string(std::ranges::count(bash_completion, '\n'))},
+    };
     const auto steps = read_session(read_text(std::string(QLT_SOURCE_DIR) + "/tests/support/demo/session.txt"));
     ASSERT_GE(steps.size(), 20U);
 
     for (const auto& step : steps) {
         const std::string line = replaced(step.line, "{today}", demo_day);
-        EXPECT_EQ(run(line), replaced(step.expected, "{version}\n", version)) << "$ " << line;
+        std::string expected = step.expected;
+        for (const auto& [placeholder, value] : run_values) expected = replaced(std::move(expected), placeholder, value);
+        EXPECT_EQ(run(line), expected) << "$ " << line;
     }
 }
 
