@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +222,63 @@ TEST(DemoTrackerRequests, AnswerInTheTrackersShapesAndRefuseWhatItDoesNotKnowWit
         }
     }
     EXPECT_EQ(send_request(tracker.url(), "GET", "/api/users/me?fields=login", "", false).first, 401);
+}
+
+// Records the front end and the sub-command it was given, prints as apt does, and fails the
+// sub-command named.
+constexpr std::string_view apt_get_stand_in = R"(echo "${DEBIAN_FRONTEND:-none} $1" >>'{record}'
+echo 'Reading package lists...'
+echo 'debconf: falling back to frontend: Teletype' >&2
+if [ "$1" = '{failing}' ]; then echo 'E: Unable to fetch some archives' >&2; exit 100; fi)";
+
+// scripts/install-deps as a user with sudo, on stand-ins: a sudo that clears the environment as
+// the real one does, a dpkg-query that finds nothing installed, and apt-get above.
+class InstallDeps : public ::testing::Test {
+protected:
+    [[nodiscard]] RunResult install(std::string_view failing_step = "") const {
+        stand_in("id", "echo 1000");
+        stand_in("sudo", R"(exec env -i PATH="$PATH" "$@")");
+        stand_in("dpkg-query", "exit 1");
+        stand_in("apt-get", replaced(replaced(std::string(apt_get_stand_in), "{record}", record().string()),
+                                     "{failing}", failing_step));
+        RunOptions options;
+        options.env["PATH"] = bin().string() + ":" + minimal_environment({}).at("PATH");
+        return run_program(std::string(QLT_SOURCE_DIR) + "/scripts/install-deps", {}, options);
+    }
+
+    [[nodiscard]] std::string apt_get_calls() const { return read_text(record()); }
+
+private:
+    [[nodiscard]] std::filesystem::path bin() const { return home.root() / "bin"; }
+    [[nodiscard]] std::filesystem::path record() const { return home.root() / "apt-get-calls"; }
+
+    void stand_in(const std::string& name, const std::string& body) const {
+        std::filesystem::create_directories(bin());
+        const auto path = bin() / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms(0755));
+    }
+
+    TempHome home;
+};
+
+TEST_F(InstallDeps, PrintsOneLineAStepAndKeepsAptNoninteractiveThroughSudo) {
+    const RunResult result = install();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.out, ::testing::MatchesRegex("install-deps: updating the package lists\n"
+                                                    "install-deps: installing [0-9]+ packages: [a-z][^\n]+\n"));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(apt_get_calls(), "noninteractive update\nnoninteractive install\n");
+}
+
+TEST_F(InstallDeps, ShowsAptsOutputWhenAStepFailsAndStopsThere) {
+    const RunResult failed = install("update");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "install-deps: updating the package lists\n");
+    EXPECT_EQ(failed.err,
+              "Reading package lists...\ndebconf: falling back to frontend: Teletype\n"
+              "E: Unable to fetch some archives\ninstall-deps: updating the package lists failed\n");
+    EXPECT_EQ(apt_get_calls(), "noninteractive update\n");
 }
 
 }  // namespace
