@@ -55,19 +55,29 @@ struct Piece {
     bool after_space;
 };
 
+// A "-" or "/" before a digit joins an id, a date or a number range, which a user copies
+// whole: no place to wrap.
+bool wraps_after(std::string_view line, std::size_t at) {
+    const char c = line[at];
+    if (c == ',') {
+        return true;
+    }
+    const bool digit_follows = at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '9';
+    return (c == '-' || c == '/') && !digit_follows;
+}
+
 template <class Visit>
 void for_each_piece(std::string_view line, Visit&& visit) {
     bool after_space = false;
     std::size_t start = 0;
     for (std::size_t at = 0; at < line.size(); ++at) {
-        const char c = line[at];
-        if (c == ' ') {
+        if (line[at] == ' ') {
             if (at > start) {
                 visit(Piece{line.substr(start, at - start), after_space});
             }
             after_space = true;
             start = at + 1;
-        } else if (c == '-' || c == '/' || c == ',') {
+        } else if (wraps_after(line, at)) {
             visit(Piece{line.substr(start, at + 1 - start), after_space});
             after_space = false;
             start = at + 1;
