@@ -70,8 +70,8 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 
 // How a narrow terminal's width is shared: each column gets at least its longest piece of
 // text (pieces end at spaces and after "-", "/" and ",", but not at a "-" or "/" before a
-// digit); short columns keep their natural width; the rest goes to the long columns in
-// proportion to their natural widths.
+// digit), its header's pieces too when all those floors fit; short columns keep their natural
+// width; the rest goes to the long columns in proportion to their natural widths.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -128,6 +128,27 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "|        | issue    |            |            |     |      |         |    |    |\n"
          "|        | lists    |            |            |     |      |         |    |    |\n"
          "+--------+----------+------------+------------+-----+------+---------+----+----+"},
+        {"a hundred columns: the listing's header words whole where their floors fit",
+         {"#", "ID", "Type", "Status", "Estimation", "Spent Time", "Sprint", "Assignee", "Title"},
+         {{"1", "DEMO-2", "Feature", "In Progress", "2d", "2h", "Sprint 2", "Dana Demo", "Write the first command"},
+          {"2", "DEMO-5", "Bug", "In Progress", "2h", "45m", "Sprint 2", "Dana Demo", "Crash when the token file is empty"},
+          {"3", "OPS-3", "Feature", "In Progress", "3h", "N/A", "Ongoing", "Dana Demo", "Alert when the disk is nearly full"}},
+         100,
+         "+---+--------+---------+-------------+------------+-------+----------+-----------+-----------------+\n"
+         "| # | ID     | Type    | Status      | Estimation | Spent | Sprint   | Assignee  | Title           |\n"
+         "|   |        |         |             |            | Time  |          |           |                 |\n"
+         "+==================================================================================================+\n"
+         "| 1 | DEMO-2 | Feature | In Progress | 2d         | 2h    | Sprint 2 | Dana Demo | Write the first |\n"
+         "|   |        |         |             |            |       |          |           | command         |\n"
+         "|---+--------+---------+-------------+------------+-------+----------+-----------+-----------------|\n"
+         "| 2 | DEMO-5 | Bug     | In Progress | 2h         | 45m   | Sprint 2 | Dana Demo | Crash when the  |\n"
+         "|   |        |         |             |            |       |          |           | token file is   |\n"
+         "|   |        |         |             |            |       |          |           | empty           |\n"
+         "|---+--------+---------+-------------+------------+-------+----------+-----------+-----------------|\n"
+         "| 3 | OPS-3  | Feature | In Progress | 3h         | N/A   | Ongoing  | Dana Demo | Alert when the  |\n"
+         "|   |        |         |             |            |       |          |           | disk is nearly  |\n"
+         "|   |        |         |             |            |       |          |           | full            |\n"
+         "+---+--------+---------+-------------+------------+-------+----------+-----------+-----------------+"},
         {"a word longer than its column wraps after '/' where it can",
          {"ID", "URL"},
          {{"X-1", "https://tracker.example.com/issue/X-1/attachments"}},

@@ -199,9 +199,8 @@ Cell make_cell(std::string text) {
 // one long address does not starve the other columns.
 constexpr std::size_t longest_floor = 16;
 
-// The narrowest a column should get: its longest piece among the data cells (header words
-// may wrap and break), never more than its natural width.
-std::size_t floor_width(const std::vector<Row>& rows, std::size_t column, std::size_t natural) {
+// The width of the longest piece of the column's text among `rows`.
+std::size_t longest_piece(std::span<const Row> rows, std::size_t column) {
     std::size_t longest = 0;
     for (const Row& row : rows) {
         if (column >= row.size()) {
@@ -211,7 +210,25 @@ std::size_t floor_width(const std::vector<Row>& rows, std::size_t column, std::s
             for_each_piece(line, [&](Piece piece) { longest = std::max(longest, utf8::width(piece.text)); });
         });
     }
-    return std::min({std::max<std::size_t>(longest, 1), longest_floor, natural});
+    return longest;
+}
+
+// The narrowest each column should get: its longest piece, the header's included when all
+// those floors fit in `space`, so a header breaks only when it must; never more than
+// `longest_floor` or the column's natural width.
+std::vector<std::size_t> column_floors(const Row& header, const std::vector<Row>& rows,
+                                       const std::vector<std::size_t>& natural, std::size_t space) {
+    std::vector<std::size_t> data_floors(natural.size());
+    std::vector<std::size_t> floors(natural.size());
+    for (std::size_t i = 0; i < natural.size(); ++i) {
+        const auto floor = [&](std::size_t longest) {
+            return std::min({std::max<std::size_t>(longest, 1), longest_floor, natural[i]});
+        };
+        const std::size_t longest_data = longest_piece(rows, i);
+        data_floors[i] = floor(longest_data);
+        floors[i] = floor(std::max(longest_data, longest_piece({&header, 1}, i)));
+    }
+    return std::accumulate(floors.begin(), floors.end(), std::size_t{0}) <= space ? floors : data_floors;
 }
 
 // Floors that do not fit together: the widest shrink first, evenly, down to one cell.
@@ -460,11 +477,8 @@ std::string Table::render(std::optional<std::size_t> width) const {
     }
     const std::size_t chrome = chrome_width(columns);
     if (width && std::accumulate(widths.begin(), widths.end(), chrome) > *width) {
-        std::vector<std::size_t> floors(columns);
-        for (std::size_t i = 0; i < columns; ++i) {
-            floors[i] = floor_width(rows, i, widths[i]);
-        }
-        widths = share_width(widths, floors, *width > chrome ? *width - chrome : 0);
+        const std::size_t space = *width > chrome ? *width - chrome : 0;
+        widths = share_width(widths, column_floors(header_, rows, widths, space), space);
     }
 
     const std::string between_rows = rule(widths, border.row_left, border.horizontal, border.cross, border.row_right);
