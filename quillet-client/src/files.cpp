@@ -1,6 +1,7 @@
 #include "quillet_client/files.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "quillet_client/descriptors.hpp"
@@ -62,6 +64,13 @@ std::string size_text(std::size_t bytes) {
     return fmt::format("{} bytes", bytes);
 }
 
+std::string duration_text(std::chrono::milliseconds duration) {
+    if (duration.count() % 1000 == 0) {
+        return fmt::format("{} seconds", duration.count() / 1000);
+    }
+    return fmt::format("{} ms", duration.count());
+}
+
 std::string_view kind_name(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a directory";
@@ -78,20 +87,18 @@ std::string_view kind_name(mode_t mode) {
     return "a special file";
 }
 
-void check_regular(int fd) {
+struct stat inspect(int fd) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         throw_os_error("inspect", errno);
     }
-    if (!S_ISREG(info.st_mode)) {
-        throw Refused(fmt::format("it is {}, not a regular file", kind_name(info.st_mode)));
-    }
+    return info;
 }
 
 int open_for_reading(const std::filesystem::path& path, const ReadOptions& options) {
     int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY;
-    if (options.kind == Kind::regular_file) {
-        flags |= O_NONBLOCK;  // a FIFO opens at once and is then refused, instead of waiting for a writer
+    if (options.kind != Kind::any) {
+        flags |= O_NONBLOCK;  // a FIFO opens at once, instead of waiting for a writer
     }
     if (options.links == ReadLinks::refuse) {
         flags |= O_NOFOLLOW;
@@ -109,11 +116,7 @@ int open_for_reading(const std::filesystem::path& path, const ReadOptions& optio
     throw_os_error("open", error_number);
 }
 
-void check_trusted(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        throw_os_error("inspect", errno);
-    }
+void check_trusted(const struct stat& info) {
     if (info.st_uid != ::geteuid()) {
         throw Refused(fmt::format("it is owned by another user (uid {}); remove it, or take it over with chown",
                                   info.st_uid));
@@ -138,6 +141,13 @@ bool planted_in_shared_directory(const std::filesystem::path& path, uid_t owner)
     }
     const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
     return shared && owner != directory.st_uid;
+}
+
+// The kernel's fs.protected_fifos rule, which an open without O_CREAT escapes, refuses a FIFO
+// planted in a shared directory: its owner would get what we write, or give us what we read.
+Refused planted_fifo(const std::filesystem::path& fifo, uid_t owner, std::string_view refusal) {
+    return Refused(fmt::format("{} is a FIFO of another user (uid {}) in a sticky, world-writable directory; it is not {}",
+                               fifo.string(), owner, refusal));
 }
 
 // The kernel's fs.protected_symlinks rule, which never runs for links read in user space: so
@@ -166,15 +176,93 @@ int open_if_special(const std::filesystem::path& target) {
         ::close(fd);
         return -1;
     }
-    // The kernel's fs.protected_fifos rule, which an open without O_CREAT escapes: another
-    // user's FIFO at a shared name would hand them what we write.
     if (S_ISFIFO(info.st_mode) && planted_in_shared_directory(target, info.st_uid)) {
         ::close(fd);
-        throw Refused(fmt::format("{} is a FIFO of another user (uid {}) in a sticky, world-writable directory; "
-                                  "it is not written into",
-                                  target.string(), info.st_uid));
+        throw planted_fifo(target, info.st_uid, "written into");
     }
     return fd;
+}
+
+// Whether the file is a pipe that the read waits on; throws Refused for a kind it does not read.
+bool is_pipe_to_wait_on(const std::filesystem::path& path, const struct stat& info, Kind kind) {
+    if (kind == Kind::any || S_ISREG(info.st_mode)) {
+        return false;
+    }
+    if (kind != Kind::file_or_pipe || !S_ISFIFO(info.st_mode)) {
+        throw Refused(not_a_regular_file(info.st_mode));
+    }
+    // Our own pipe needs no look at where it lies: the links of /dev/stdin end in no path at all.
+    if (info.st_uid != ::geteuid()) {
+        const std::filesystem::path fifo = resolve_links(path);
+        if (planted_in_shared_directory(fifo, info.st_uid)) {
+            throw planted_fifo(fifo, info.st_uid, "read");
+        }
+    }
+    return true;
+}
+
+void append_within(std::string& bytes, const char* data, std::size_t count, std::optional<std::size_t> max_bytes) {
+    bytes.append(data, count);
+    if (max_bytes && bytes.size() > *max_bytes) {
+        throw Refused(fmt::format("the file is larger than {}", size_text(*max_bytes)));
+    }
+}
+
+std::string read_to_end(int fd, std::optional<std::size_t> max_bytes) {
+    std::string bytes;
+    // Not zeroed: every start reads its configuration here, and zeroing touches all its pages.
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw_os_error("read", errno);
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        append_within(bytes, buffer.data(), static_cast<std::size_t>(count), max_bytes);
+    }
+}
+
+// The pipe was opened without blocking, so a zero-byte read only says that no writer holds it
+// now, perhaps none yet: it is the end once poll reports that a writer has closed it
+// (POLLHUP, which the kernel holds back on a FIFO until a writer has come).
+std::string read_pipe_to_end(int fd, const ReadOptions& options) {
+    const auto deadline = std::chrono::steady_clock::now() + options.pipe_wait;
+    std::string bytes;
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            const std::string wait = duration_text(options.pipe_wait);
+            throw Refused(bytes.empty() ? "nothing was written to it within " + wait : "it did not end within " + wait);
+        }
+        pollfd entry{fd, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) {
+            throw_os_error("poll", errno);
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0) {
+            if (errno == EINTR || errno == EAGAIN) {
+                continue;
+            }
+            throw_os_error("read", errno);
+        }
+        if (count == 0) {
+            if ((entry.revents & POLLHUP) != 0) {
+                return bytes;
+            }
+            continue;
+        }
+        append_within(bytes, buffer.data(), static_cast<std::size_t>(count), options.max_bytes);
+    }
 }
 
 }  // namespace
@@ -326,42 +414,25 @@ bool is_temporary_name(std::string_view file_name) {
            file_name.substr(0, temporary_prefix.size()) == temporary_prefix;
 }
 
+std::string not_a_regular_file(mode_t mode) { return fmt::format("it is {}, not a regular file", kind_name(mode)); }
+
 void check_trusted_directory(const std::filesystem::path& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         throw_os_error("open", errno);
     }
     const Descriptor opened(fd);
-    check_trusted(opened.get());
+    check_trusted(inspect(opened.get()));
 }
 
 std::string read_file(const std::filesystem::path& path, const ReadOptions& options) {
     const Descriptor file(open_for_reading(path, options));
-    if (options.kind == Kind::regular_file) {
-        check_regular(file.get());
-    }
+    const struct stat info = inspect(file.get());
+    const bool pipe = is_pipe_to_wait_on(path, info, options.kind);
     if (options.trust == Trust::own) {
-        check_trusted(file.get());
+        check_trusted(info);
     }
-    std::string bytes;
-    // Not zeroed: every start reads its configuration here, and zeroing touches all its pages.
-    std::array<char, 65536> buffer;
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw_os_error("read", errno);
-        }
-        if (count == 0) {
-            return bytes;
-        }
-        bytes.append(buffer.data(), static_cast<std::size_t>(count));
-        if (options.max_bytes && bytes.size() > *options.max_bytes) {
-            throw Refused(fmt::format("the file is larger than {}", size_text(*options.max_bytes)));
-        }
-    }
+    return pipe ? read_pipe_to_end(file.get(), options) : read_to_end(file.get(), options.max_bytes);
 }
 
 }  // namespace quillet_client::files

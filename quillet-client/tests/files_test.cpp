@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <tuple>
 
 #include "failure_chain.hpp"
@@ -307,6 +308,107 @@ TEST_F(FilesTest, TrustsOnlyOwnFilesThatOthersCannotWrite) {
         ASSERT_EQ(::chown(path("theirs").c_str(), 65534, 65534), 0);
         EXPECT_THROW((void)read_file(path("theirs"), {std::nullopt, Trust::own}), Refused);
     }
+}
+
+// Read as a --config file is: a pipe waits for its end, up to the wait given.
+ReadOptions reading_pipes(std::chrono::milliseconds wait) {
+    return {std::nullopt, Trust::anyone, Kind::file_or_pipe, ReadLinks::follow, wait};
+}
+
+std::string fd_path(int fd) { return "/dev/fd/" + std::to_string(fd); }
+
+TEST_F(FilesTest, APipeIsReadToItsEndAsAFile) {
+    const ReadOptions patient = reading_pipes(std::chrono::seconds(10));
+    put(path("plain"), "url: u\n");
+    EXPECT_EQ(read_file(path("plain"), patient), "url: u\n");
+
+    // An anonymous pipe, as `<(...)` and /dev/stdin name one, whose writer has closed it.
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    ASSERT_EQ(::write(ends[1], "url: p\n", 7), 7);
+    ::close(ends[1]);
+    EXPECT_EQ(read_file(fd_path(ends[0]), patient), "url: p\n");
+    ::close(ends[0]);
+
+    // A FIFO reads empty until its writer comes, which is not its end.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    std::thread writer([&] { put(path("fifo"), "url: late\n"); });
+    std::string read;
+    EXPECT_NO_THROW(read = read_file(path("fifo"), patient));
+    const int release = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);  // for a writer still waiting
+    writer.join();
+    ::close(release);
+    EXPECT_EQ(read, "url: late\n");
+}
+
+TEST_F(FilesTest, APipeThatDoesNotEndInTimeIsRefused) {
+    const ReadOptions impatient = reading_pipes(std::chrono::milliseconds(50));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    EXPECT_THAT(failure_chain([&] { (void)read_file(path("fifo"), impatient); }),
+                ElementsAre("nothing was written to it within 50 ms"));
+
+    // Both ends held here: a writer that wrote but never closes.
+    const int held = ::open(path("fifo").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::write(held, "url: u", 6), 6);
+    EXPECT_THAT(failure_chain([&] { (void)read_file(path("fifo"), impatient); }),
+                ElementsAre("it did not end within 50 ms"));
+    ::close(held);
+
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    ASSERT_EQ(::write(ends[1], "12345", 5), 5);
+    ::close(ends[1]);
+    ReadOptions capped = impatient;
+    capped.max_bytes = 4;
+    EXPECT_THAT(failure_chain([&] { (void)read_file(fd_path(ends[0]), capped); }),
+                ElementsAre("the file is larger than 4 bytes"));
+    ::close(ends[0]);
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAndPipesAreReadAsFiles) {
+    std::filesystem::create_directories(path("directory"));
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path path;
+        Kind kind;
+        std::string reason;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/dev/zero", Kind::file_or_pipe, "it is a character device, not a regular file"},
+             {path("directory"), Kind::file_or_pipe, "it is a directory, not a regular file"},
+             {path("fifo"), Kind::regular_file, "it is a FIFO, not a regular file"},  // at once, no writer awaited
+         }) {
+        ReadOptions options = reading_pipes(std::chrono::seconds(10));
+        options.kind = c.kind;
+        EXPECT_THAT(failure_chain([&] { (void)read_file(c.path, options); }), ElementsAre(c.reason)) << c.path;
+    }
+}
+
+// Another user's FIFO at a shared name would feed us what they chose: refused, also through a
+// link elsewhere, before anything is read from it.
+TEST_F(FilesTest, AnotherUsersFifoInASharedDirectoryIsNotRead) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a FIFO to another user";
+    }
+    std::filesystem::create_directories(path("shared"));
+    ASSERT_EQ(::chmod(path("shared").c_str(), 01777), 0);
+    const auto planted = path("shared/planted");
+    ASSERT_EQ(::mkfifo(planted.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(planted.c_str(), 54321, 54321), 0);
+    std::filesystem::create_symlink(planted, path("to-planted"));
+    const int held = ::open(planted.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::write(held, "url: theirs", 11), 11);
+    for (const auto& named : {planted, path("to-planted")}) {
+        EXPECT_THAT(failure_chain([&] { (void)read_file(named, reading_pipes(std::chrono::seconds(10))); }),
+                    ElementsAre(planted.string() + " is a FIFO of another user (uid 54321) in a sticky, "
+                                                   "world-writable directory; it is not read"))
+            << named;
+    }
+    std::array<char, 64> buffer{};
+    EXPECT_EQ(::read(held, buffer.data(), buffer.size()), 11);
+    ::close(held);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -35,7 +37,8 @@ struct WriteOptions {
     Links links = Links::follow;
 };
 
-// A file that exists but is not used: too large, not trusted, or a link not followed.
+// A file that exists but is not used: too large, not trusted, of the wrong kind, a link not
+// followed, or a pipe that did not end in time.
 class Refused : public Error {
 public:
     using Error::Error;
@@ -148,7 +151,15 @@ enum class Trust {
 enum class Kind {
     any,           // whatever opens, a pipe or a device too
     regular_file,  // anything else is refused; a FIFO at once, never waited on
+    // A regular file, or a pipe or FIFO read to its end within ReadOptions::pipe_wait of
+    // opening (never waiting longer, whether or not a writer ever comes). Another user's
+    // FIFO in a sticky, world-writable directory, a device or a directory is refused.
+    file_or_pipe,
 };
+
+// "it is {kind}, not a regular file", the reason a file of that mode is refused where only a
+// regular file will do.
+[[nodiscard]] std::string not_a_regular_file(mode_t mode);
 
 // Whether a symbolic link at the path itself is read through.
 enum class ReadLinks {
@@ -162,6 +173,8 @@ struct ReadOptions {
     Trust trust = Trust::anyone;
     Kind kind = Kind::any;
     ReadLinks links = ReadLinks::follow;
+    // How long a pipe under Kind::file_or_pipe may take from opening to its end.
+    std::chrono::milliseconds pipe_wait{0};
 };
 
 
