@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "quillet_client/error.hpp"
@@ -23,7 +24,7 @@ files::ReadOptions read_options(Place place) {
     if (place == Place::store) {
         return {max_file_bytes, files::Trust::own, files::Kind::regular_file, files::ReadLinks::refuse};
     }
-    return {max_file_bytes, files::Trust::anyone, files::Kind::regular_file, files::ReadLinks::follow};
+    return {max_file_bytes, files::Trust::anyone, files::Kind::file_or_pipe, files::ReadLinks::follow, pipe_wait};
 }
 
 }  // namespace
@@ -58,6 +59,18 @@ void create_private_directories(const std::filesystem::path& directory) {
             quillet_client::throw_os_error("", ENOTDIR);
         }
     }
+}
+
+void check_replaceable(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return;
+    }
+    std::string reason = files::not_a_regular_file(info.st_mode);
+    if (S_ISFIFO(info.st_mode)) {
+        reason += "; a configuration read from a pipe cannot be changed";
+    }
+    quillet_client::with_context("write " + path.string(), [&] { throw files::Refused(reason); });
 }
 
 void write_store_file(const std::filesystem::path& path, std::string_view contents) {

@@ -67,6 +67,7 @@ std::filesystem::path xdg_config_home() {
 }
 
 void write_secure(const std::filesystem::path& path, std::string_view contents) {
+    file_io::check_replaceable(path);
     if (path.has_parent_path()) {
         (void)create_directory_of(path);
     }
@@ -101,6 +102,9 @@ WriteLock::WriteLock(WriteLock&& other) noexcept : fd_(other.fd_) { other.fd_ = 
 
 WriteLock lock_source(const ConfigSource& source) {
     if (const auto* file = std::get_if<ConfigSource::File>(&source.value)) {
+        // Before the lock and the change's read: a pipe has no directory of its own, and
+        // nothing left to read a second time.
+        file_io::check_replaceable(file->path);
         return WriteLock(create_directory_of(file->path), "the directory");
     }
     return instances::Instances::on_disk().lock();

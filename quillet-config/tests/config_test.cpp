@@ -1,6 +1,8 @@
 #include "quillet_config/config.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -144,15 +146,37 @@ TEST(SecureWrite, ReportsWhatCouldNotBeWritten) {
     const ScopedStore store;
     const auto blocker = store.root() / "file";
     store.write(blocker, "x");
-    auto chain = failure_chain([&] { write_secure(blocker / "sub" / "c.yml", "x"); });
+    const auto chain = failure_chain([&] { write_secure(blocker / "sub" / "c.yml", "x"); });
     ASSERT_EQ(chain.size(), 2U);
     EXPECT_EQ(chain[0], "create " + (blocker / "sub").string());
-    const auto directory = store.root() / "dir";
-    std::filesystem::create_directories(directory / "c.yml");
-    chain = failure_chain([&] { write_secure(directory / "c.yml", "x"); });
-    ASSERT_EQ(chain.size(), 2U);
-    EXPECT_EQ(chain[0], "write " + (directory / "c.yml").string());
-    EXPECT_EQ(chain[1], "Is a directory");
+}
+
+// A rename would put a regular file in the place of the user's pipe or device, and writing
+// into one would hand the token to its reader: a change is refused before the file is read.
+TEST(SecureWrite, RefusesWhatIsNotARegularFileBeforeWriting) {
+    const ScopedStore store;
+    const auto fifo = store.root() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // so a write into it would not wait
+    ASSERT_GE(reader, 0);
+    std::filesystem::create_symlink(fifo, store.root() / "to-fifo");
+    std::filesystem::create_directories(store.root() / "dir");
+    const std::string pipe_reason =
+        "it is a FIFO, not a regular file; a configuration read from a pipe cannot be changed";
+    for (const auto& [path, reason] : std::vector<std::pair<std::filesystem::path, std::string>>{
+             {fifo, pipe_reason},
+             {store.root() / "to-fifo", pipe_reason},
+             {"/dev/null", "it is a character device, not a regular file"},
+             {store.root() / "dir", "it is a directory, not a regular file"},
+         }) {
+        const ConfigSource source{ConfigSource::File{path}};
+        const auto refused = ElementsAre("write " + path.string(), reason);
+        EXPECT_THAT(failure_chain([&] { write_secure(path, "token: t\n"); }), refused) << path;
+        EXPECT_THAT(failure_chain([&] { (void)Config::update(source, [](Config&) {}); }), refused) << path;
+    }
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing was written into it
+    ::close(reader);
 }
 
 TEST(LoadActive, PrefersTheConfigFileAndIgnoresTheInstance) {

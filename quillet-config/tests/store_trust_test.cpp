@@ -92,7 +92,7 @@ TEST(StoreDirectories, AStoreOfTheUsersOwnIsUsed) {
     EXPECT_THAT(instances::Instances::on_disk().list(), ElementsAre("dev"));
 }
 
-TEST(ConfigurationFiles, OnlyRegularFilesAreRead) {
+TEST(ConfigurationFiles, StoreLinksDirectoriesAndDevicesAreNotRead) {
     const ScopedStore store;
     const auto instance = store.store() / "config-dev.yml";
     const auto elsewhere = store.root() / "dev.yml";

@@ -25,7 +25,8 @@ namespace quillet_config {
 // Writes a file the user named (a --config file) whole with owner-only access (0600),
 // creating missing parent directories. The file is replaced atomically, so it is never seen
 // half-written or with wider access; a symbolic link is followed and its target replaced.
-// Throws "create {}" (the parent) or "write {}" (the file) with the cause nested.
+// Throws "create {}" (the parent) or "write {}" (the file) with the cause nested; "write {}"
+// before anything is written when the path is a pipe, a device or a directory.
 void write_secure(const std::filesystem::path& path, std::string_view contents);
 
 // Where the active configuration came from.
@@ -43,7 +44,8 @@ struct ConfigSource {
 };
 
 // The lock every read-change-write of the source holds: the instance store's, or that of
-// the directory holding the --config file (created when missing).
+// the directory holding the --config file (created when missing). A --config path that is
+// not a regular file is refused first, with the "write {}" of `write_secure`.
 [[nodiscard]] WriteLock lock_source(const ConfigSource& source);
 
 // One tracker instance's settings; an empty field means "not set".
@@ -54,8 +56,9 @@ struct Config {
     std::string board_name;
 
     // Throws "config file not found at {}, ..." when the file cannot be read, "read {}" when
-    // it is over 1 MiB or not a regular file (a FIFO is refused without waiting), "parse {}"
-    // when it is not an instance file; the cause is nested.
+    // it is over 1 MiB, neither a regular file nor a pipe, another user's FIFO in a shared,
+    // sticky directory, or a pipe not ended within 10 s of opening, "parse {}" when it is not
+    // an instance file; the cause is nested.
     [[nodiscard]] static Config load(const std::filesystem::path& path);
     // The default configuration when nothing exists at the path, else `load`.
     [[nodiscard]] static Config load_or_default(const std::filesystem::path& path);
