@@ -162,12 +162,14 @@ void check_may_follow(const std::filesystem::path& link, const struct stat& link
 
 // A descriptor open for writing on an existing target that is neither a regular file nor a
 // directory, else -1: a rename would put a regular file in the place of the device or FIFO.
+// The target is a link only when the kernel alone can follow it (see resolve_links).
 int open_if_special(const std::filesystem::path& target) {
     struct stat info {};
-    if (::lstat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+    if (::stat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
         return -1;
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    const int no_follow = is_symbolic_link(target) ? 0 : O_NOFOLLOW;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | no_follow);
     if (fd < 0) {
         throw_os_error("open", errno);
     }
@@ -280,7 +282,14 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
         if (error) {
             throw_os_error("read symbolic link", error.value());
         }
-        current = target.is_absolute() ? target : directory_of(current) / target;
+        std::filesystem::path next = target.is_absolute() ? target : directory_of(current) / target;
+        // A link of /proc to a pipe or socket (/dev/stdout in a pipeline) names no path
+        // ("pipe:[42]"); the kernel alone opens it, so the link is where resolving ends.
+        struct stat followed {};
+        if (!lexists(next) && ::stat(current.c_str(), &followed) == 0) {
+            return current;
+        }
+        current = std::move(next);
     }
     throw_os_error("follow symbolic link", ELOOP);
 }

@@ -242,6 +242,24 @@ TEST_F(FilesTest, ADeviceOrAFifoIsWrittenIntoNotReplaced) {
     EXPECT_THAT(names(), ElementsAre("config", "fifo", "full", "home", "to-fifo"));
 }
 
+// /dev/stdout in a pipeline is a link of /proc naming no path ("pipe:[42]"): the pipe is
+// written into, directly or through a link of the user's own.
+TEST_F(FilesTest, APipeReachedThroughProcIsWrittenInto) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    const std::string through_proc = "/proc/self/fd/" + std::to_string(ends[1]);
+    std::filesystem::create_symlink(through_proc, path("out"));
+    for (const std::string& name : {through_proc, path("out").string()}) {
+        write_file(name, "piped");
+        std::array<char, 16> buffer{};
+        const ssize_t got = ::read(ends[0], buffer.data(), buffer.size());
+        EXPECT_EQ(std::string(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(got, 0))), "piped") << name;
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_THAT(names(), ElementsAre("config", "home", "out"));
+}
+
 // Another user's FIFO at a shared name would read what we write: refused as the kernel's
 // fs.protected_fifos refuses it, while our own FIFO there is written into.
 TEST_F(FilesTest, AnotherUsersFifoInASharedDirectoryIsNotWrittenInto) {
