@@ -143,8 +143,9 @@ bool planted_in_shared_directory(const std::filesystem::path& path, uid_t owner)
     return shared && owner != directory.st_uid;
 }
 
-// The kernel's fs.protected_fifos rule, which an open without O_CREAT escapes, refuses a FIFO
-// planted in a shared directory: its owner would get what we write, or give us what we read.
+// Our refusal of a FIFO planted in a shared directory, as the kernel's fs.protected_fifos rule
+// would refuse it if an open without O_CREAT did not escape that rule: the FIFO's owner would
+// get what we write, or give us what we read.
 Refused planted_fifo(const std::filesystem::path& fifo, uid_t owner, std::string_view refusal) {
     return Refused(fmt::format("{} is a FIFO of another user (uid {}) in a sticky, world-writable directory; it is not {}",
                                fifo.string(), owner, refusal));
@@ -193,7 +194,7 @@ bool is_pipe_to_wait_on(const std::filesystem::path& path, const struct stat& in
     if (kind != Kind::file_or_pipe || !S_ISFIFO(info.st_mode)) {
         throw Refused(not_a_regular_file(info.st_mode));
     }
-    // Our own pipe needs no look at where it lies: the links of /dev/stdin end in no path at all.
+    // Only another user's FIFO can be planted: our own needs no look at where it lies.
     if (info.st_uid != ::geteuid()) {
         const std::filesystem::path fifo = resolve_links(path);
         if (planted_in_shared_directory(fifo, info.st_uid)) {
