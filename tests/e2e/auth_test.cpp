@@ -162,6 +162,7 @@ TEST_F(AuthTest, TheTokenComesOnlyFromTheTerminal) {
     const RunResult redirected = run_qlt({"auth", "login", "--base-url", tracker.url(), "--instance", "dev"}, piped);
     EXPECT_EQ(redirected.status, 1);
     EXPECT_THAT(redirected.err, StartsWith("Error: read token from stdin\n"));
+    EXPECT_THAT(redirected.err, HasSubstr("there is no terminal to read the token from"));
 
     const RunResult blank = login({"--base-url", tracker.url(), "--instance", "dev"}, " \t ");
     EXPECT_EQ(blank.status, 1);

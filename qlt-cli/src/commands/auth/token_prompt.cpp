@@ -41,6 +41,10 @@ extern "C" void restore_and_reraise(int signal_number) {
 class Terminal {
 public:
     Terminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        // ENXIO: the process has no controlling terminal (a script, a CI job, setsid).
+        if (fd_ < 0 && errno == ENXIO) {
+            throw quillet_client::Error("there is no terminal to read the token from");
+        }
         if (fd_ < 0) {
             quillet_client::throw_os_error("open the terminal", errno);
         }
