@@ -84,6 +84,9 @@ std::string_view kind_name(mode_t mode) {
     if (S_ISBLK(mode)) {
         return "a block device";
     }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
     return "a special file";
 }
 
@@ -93,6 +96,14 @@ struct stat inspect(int fd) {
         throw_os_error("inspect", errno);
     }
     return info;
+}
+
+// Throws Refused for a kind of file that the read does not take.
+void check_kind(const struct stat& info, Kind kind) {
+    const bool taken = kind == Kind::any || S_ISREG(info.st_mode) || (kind == Kind::file_or_pipe && S_ISFIFO(info.st_mode));
+    if (!taken) {
+        throw Refused(not_a_regular_file(info.st_mode));
+    }
 }
 
 int open_for_reading(const std::filesystem::path& path, const ReadOptions& options) {
@@ -112,6 +123,10 @@ int open_for_reading(const std::filesystem::path& path, const ReadOptions& optio
     if (error_number == ELOOP && options.links == ReadLinks::refuse && ::lstat(path.c_str(), &info) == 0 &&
         S_ISLNK(info.st_mode)) {
         throw Refused("it is a symbolic link, not a regular file");
+    }
+    // A socket fails to open (ENXIO) before fstat could tell what it is.
+    if (::stat(path.c_str(), &info) == 0) {
+        check_kind(info, options.kind);
     }
     throw_os_error("open", error_number);
 }
@@ -151,6 +166,29 @@ Refused planted_fifo(const std::filesystem::path& fifo, uid_t owner, std::string
                                fifo.string(), owner, refusal));
 }
 
+// Refuses another user's FIFO planted in a shared directory (see planted_fifo), found at `path`
+// with the metadata `info`.
+void check_not_planted(const std::filesystem::path& path, const struct stat& info, std::string_view refusal) {
+    // Only another user's FIFO can be planted: our own needs no look at where it lies.
+    if (!S_ISFIFO(info.st_mode) || info.st_uid == ::geteuid()) {
+        return;
+    }
+    const std::filesystem::path fifo = resolve_links(path);
+    if (planted_in_shared_directory(fifo, info.st_uid)) {
+        throw planted_fifo(fifo, info.st_uid, refusal);
+    }
+}
+
+// The same, looked at before the FIFO is opened: an open alone would release its owner's
+// writer or reader blocked on it, and tell them the moment we came.
+void check_not_planted_before_opening(const std::filesystem::path& path, std::string_view refusal) {
+    const std::filesystem::path file = resolve_links(path);
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0) {
+        check_not_planted(file, info, refusal);
+    }
+}
+
 // The kernel's fs.protected_symlinks rule, which never runs for links read in user space: so
 // another user cannot point a shared name at one of our files.
 void check_may_follow(const std::filesystem::path& link, const struct stat& link_info) {
@@ -169,6 +207,7 @@ int open_if_special(const std::filesystem::path& target) {
     if (::stat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
         return -1;
     }
+    check_not_planted(target, info, "written into");
     const int no_follow = is_symbolic_link(target) ? 0 : O_NOFOLLOW;
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | no_follow);
     if (fd < 0) {
@@ -179,28 +218,22 @@ int open_if_special(const std::filesystem::path& target) {
         ::close(fd);
         return -1;
     }
-    if (S_ISFIFO(info.st_mode) && planted_in_shared_directory(target, info.st_uid)) {
+    try {
+        check_not_planted(target, info, "written into");  // replaced by another since the look
+    } catch (...) {
         ::close(fd);
-        throw planted_fifo(target, info.st_uid, "written into");
+        throw;
     }
     return fd;
 }
 
 // Whether the file is a pipe that the read waits on; throws Refused for a kind it does not read.
 bool is_pipe_to_wait_on(const std::filesystem::path& path, const struct stat& info, Kind kind) {
+    check_kind(info, kind);
     if (kind == Kind::any || S_ISREG(info.st_mode)) {
         return false;
     }
-    if (kind != Kind::file_or_pipe || !S_ISFIFO(info.st_mode)) {
-        throw Refused(not_a_regular_file(info.st_mode));
-    }
-    // Only another user's FIFO can be planted: our own needs no look at where it lies.
-    if (info.st_uid != ::geteuid()) {
-        const std::filesystem::path fifo = resolve_links(path);
-        if (planted_in_shared_directory(fifo, info.st_uid)) {
-            throw planted_fifo(fifo, info.st_uid, "read");
-        }
-    }
+    check_not_planted(path, info, "read");  // replaced by another since the look
     return true;
 }
 
@@ -436,6 +469,9 @@ void check_trusted_directory(const std::filesystem::path& directory) {
 }
 
 std::string read_file(const std::filesystem::path& path, const ReadOptions& options) {
+    if (options.kind == Kind::file_or_pipe) {
+        check_not_planted_before_opening(path, "read");
+    }
     const Descriptor file(open_for_reading(path, options));
     const struct stat info = inspect(file.get());
     const bool pipe = is_pipe_to_wait_on(path, info, options.kind);

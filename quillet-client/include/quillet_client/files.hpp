@@ -153,7 +153,8 @@ enum class Kind {
     regular_file,  // anything else is refused; a FIFO at once, never waited on
     // A regular file, or a pipe or FIFO read to its end within ReadOptions::pipe_wait of
     // opening (never waiting longer, whether or not a writer ever comes). Another user's
-    // FIFO in a sticky, world-writable directory, a device or a directory is refused.
+    // FIFO in a sticky, world-writable directory is refused without being opened; a device,
+    // a socket or a directory is refused.
     file_or_pipe,
 };
 
