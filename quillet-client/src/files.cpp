@@ -301,13 +301,41 @@ std::string read_pipe_to_end(int fd, const ReadOptions& options) {
     }
 }
 
-}  // namespace
+// The number of the descriptor that a link of /proc/self/fd is, else none. The directories are
+// compared as the kernel resolves them, so /dev/fd/1 and /proc/<our pid>/fd/1 are descriptor 1
+// too.
+std::optional<int> descriptor_link(const std::filesystem::path& link) {
+    const std::string name = link.filename().string();
+    constexpr std::size_t max_digits = 9;  // within int
+    if (name.empty() || name.size() > max_digits || name.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::canonical(directory_of(link), error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::filesystem::path own_descriptors = std::filesystem::canonical("/proc/self/fd", error);
+    if (error || directory != own_descriptors) {
+        return std::nullopt;
+    }
+    return std::stoi(name);
+}
 
-std::filesystem::path resolve_links(const std::filesystem::path& path) {
+// Where a chain of links is followed to.
+enum class ChainEnd {
+    last_target,  // the final target (see resolve_links)
+    descriptor,   // or an open descriptor's link on the way, not followed to the file it is open on
+};
+
+std::filesystem::path follow_links(const std::filesystem::path& path, ChainEnd end) {
     std::filesystem::path current = path;
     for (int hop = 0; hop < max_link_hops; ++hop) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        if (end == ChainEnd::descriptor && descriptor_link(current)) {
             return current;
         }
         check_may_follow(current, info);
@@ -328,6 +356,32 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
     throw_os_error("follow symbolic link", ELOOP);
 }
 
+// A duplicate to write through, refused at once for a descriptor not open for writing, so that
+// nothing is fetched for it.
+int duplicate_for_writing(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) {
+        throw_os_error("write", errno);
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        throw_os_error("write", EBADF);
+    }
+    const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        throw_os_error("duplicate descriptor", errno);
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::filesystem::path resolve_links(const std::filesystem::path& path) { return follow_links(path, ChainEnd::last_target); }
+
+std::optional<int> named_descriptor(const std::filesystem::path& path) {
+    const std::filesystem::path end = follow_links(path, ChainEnd::descriptor);
+    return is_symbolic_link(end) ? descriptor_link(end) : std::nullopt;
+}
+
 std::filesystem::path destination(const std::filesystem::path& path, Links links) {
     if (links == Links::refuse && is_symbolic_link(path)) {
         throw SymbolicLink("it is a symbolic link");
@@ -345,8 +399,17 @@ bool lexists(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
-    : target_(destination(path, options.links)), access_(options.access) {
+AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options) : access_(options.access) {
+    if (options.links == Links::follow && options.descriptors == NamedDescriptors::written_through) {
+        if (const auto descriptor = named_descriptor(path)) {
+            target_ = path;
+            fd_ = duplicate_for_writing(*descriptor);
+            writes_through_ = true;
+            through_named_descriptor_ = true;
+            return;
+        }
+    }
+    target_ = destination(path, options.links);
     if (options.links != Links::replace) {
         fd_ = open_if_special(target_);
         if (fd_ >= 0) {
@@ -372,6 +435,16 @@ AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
 
 AtomicFile::~AtomicFile() { abort(); }
 
+bool AtomicFile::writes_into(int descriptor) const {
+    if (!through_named_descriptor_ || fd_ < 0) {
+        return false;
+    }
+    struct stat ours {};
+    struct stat theirs {};
+    return ::fstat(fd_, &ours) == 0 && ::fstat(descriptor, &theirs) == 0 && ours.st_dev == theirs.st_dev &&
+           ours.st_ino == theirs.st_ino;
+}
+
 void AtomicFile::write(std::string_view bytes) {
     if (fd_ < 0) {
         throw Error("write temporary file: the file is already closed");
@@ -380,6 +453,12 @@ void AtomicFile::write(std::string_view bytes) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            // A descriptor shared with another program may have been made non-blocking.
+            if (errno == EAGAIN && writes_through_) {
+                pollfd entry{fd_, POLLOUT, 0};
+                (void)::poll(&entry, 1, -1);
                 continue;
             }
             throw_os_error(writes_through_ ? "write" : "write temporary file", errno);
