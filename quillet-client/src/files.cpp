@@ -84,6 +84,9 @@ std::string_view kind_name(mode_t mode) {
     if (S_ISBLK(mode)) {
         return "a block device";
     }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
     return "a special file";
 }
 
@@ -93,6 +96,14 @@ struct stat inspect(int fd) {
         throw_os_error("inspect", errno);
     }
     return info;
+}
+
+// Throws Refused for a kind of file that the read does not take.
+void check_kind(const struct stat& info, Kind kind) {
+    const bool taken = kind == Kind::any || S_ISREG(info.st_mode) || (kind == Kind::file_or_pipe && S_ISFIFO(info.st_mode));
+    if (!taken) {
+        throw Refused(not_a_regular_file(info.st_mode));
+    }
 }
 
 int open_for_reading(const std::filesystem::path& path, const ReadOptions& options) {
@@ -112,6 +123,10 @@ int open_for_reading(const std::filesystem::path& path, const ReadOptions& optio
     if (error_number == ELOOP && options.links == ReadLinks::refuse && ::lstat(path.c_str(), &info) == 0 &&
         S_ISLNK(info.st_mode)) {
         throw Refused("it is a symbolic link, not a regular file");
+    }
+    // A socket fails to open (ENXIO) before fstat could tell what it is.
+    if (::stat(path.c_str(), &info) == 0) {
+        check_kind(info, options.kind);
     }
     throw_os_error("open", error_number);
 }
@@ -151,6 +166,29 @@ Refused planted_fifo(const std::filesystem::path& fifo, uid_t owner, std::string
                                fifo.string(), owner, refusal));
 }
 
+// Refuses another user's FIFO planted in a shared directory (see planted_fifo), found at `path`
+// with the metadata `info`.
+void check_not_planted(const std::filesystem::path& path, const struct stat& info, std::string_view refusal) {
+    // Only another user's FIFO can be planted: our own needs no look at where it lies.
+    if (!S_ISFIFO(info.st_mode) || info.st_uid == ::geteuid()) {
+        return;
+    }
+    const std::filesystem::path fifo = resolve_links(path);
+    if (planted_in_shared_directory(fifo, info.st_uid)) {
+        throw planted_fifo(fifo, info.st_uid, refusal);
+    }
+}
+
+// The same, looked at before the FIFO is opened: an open alone would release its owner's
+// writer or reader blocked on it, and tell them the moment we came.
+void check_not_planted_before_opening(const std::filesystem::path& path, std::string_view refusal) {
+    const std::filesystem::path file = resolve_links(path);
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) == 0) {
+        check_not_planted(file, info, refusal);
+    }
+}
+
 // The kernel's fs.protected_symlinks rule, which never runs for links read in user space: so
 // another user cannot point a shared name at one of our files.
 void check_may_follow(const std::filesystem::path& link, const struct stat& link_info) {
@@ -169,6 +207,7 @@ int open_if_special(const std::filesystem::path& target) {
     if (::stat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
         return -1;
     }
+    check_not_planted(target, info, "written into");
     const int no_follow = is_symbolic_link(target) ? 0 : O_NOFOLLOW;
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | no_follow);
     if (fd < 0) {
@@ -179,28 +218,22 @@ int open_if_special(const std::filesystem::path& target) {
         ::close(fd);
         return -1;
     }
-    if (S_ISFIFO(info.st_mode) && planted_in_shared_directory(target, info.st_uid)) {
+    try {
+        check_not_planted(target, info, "written into");  // replaced by another since the look
+    } catch (...) {
         ::close(fd);
-        throw planted_fifo(target, info.st_uid, "written into");
+        throw;
     }
     return fd;
 }
 
 // Whether the file is a pipe that the read waits on; throws Refused for a kind it does not read.
 bool is_pipe_to_wait_on(const std::filesystem::path& path, const struct stat& info, Kind kind) {
+    check_kind(info, kind);
     if (kind == Kind::any || S_ISREG(info.st_mode)) {
         return false;
     }
-    if (kind != Kind::file_or_pipe || !S_ISFIFO(info.st_mode)) {
-        throw Refused(not_a_regular_file(info.st_mode));
-    }
-    // Only another user's FIFO can be planted: our own needs no look at where it lies.
-    if (info.st_uid != ::geteuid()) {
-        const std::filesystem::path fifo = resolve_links(path);
-        if (planted_in_shared_directory(fifo, info.st_uid)) {
-            throw planted_fifo(fifo, info.st_uid, "read");
-        }
-    }
+    check_not_planted(path, info, "read");  // replaced by another since the look
     return true;
 }
 
@@ -268,13 +301,41 @@ std::string read_pipe_to_end(int fd, const ReadOptions& options) {
     }
 }
 
-}  // namespace
+// The number of the descriptor that a link of /proc/self/fd is, else none. The directories are
+// compared as the kernel resolves them, so /dev/fd/1 and /proc/<our pid>/fd/1 are descriptor 1
+// too.
+std::optional<int> descriptor_link(const std::filesystem::path& link) {
+    const std::string name = link.filename().string();
+    constexpr std::size_t max_digits = 9;  // within int
+    if (name.empty() || name.size() > max_digits || name.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    std::error_code error;
+    const std::filesystem::path directory = std::filesystem::canonical(directory_of(link), error);
+    if (error) {
+        return std::nullopt;
+    }
+    const std::filesystem::path own_descriptors = std::filesystem::canonical("/proc/self/fd", error);
+    if (error || directory != own_descriptors) {
+        return std::nullopt;
+    }
+    return std::stoi(name);
+}
 
-std::filesystem::path resolve_links(const std::filesystem::path& path) {
+// Where a chain of links is followed to.
+enum class ChainEnd {
+    last_target,  // the final target (see resolve_links)
+    descriptor,   // or an open descriptor's link on the way, not followed to the file it is open on
+};
+
+std::filesystem::path follow_links(const std::filesystem::path& path, ChainEnd end) {
     std::filesystem::path current = path;
     for (int hop = 0; hop < max_link_hops; ++hop) {
         struct stat info {};
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        if (end == ChainEnd::descriptor && descriptor_link(current)) {
             return current;
         }
         check_may_follow(current, info);
@@ -295,6 +356,32 @@ std::filesystem::path resolve_links(const std::filesystem::path& path) {
     throw_os_error("follow symbolic link", ELOOP);
 }
 
+// A duplicate to write through, refused at once for a descriptor not open for writing, so that
+// nothing is fetched for it.
+int duplicate_for_writing(int descriptor) {
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0) {
+        throw_os_error("write", errno);
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY) {
+        throw_os_error("write", EBADF);
+    }
+    const int fd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        throw_os_error("duplicate descriptor", errno);
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::filesystem::path resolve_links(const std::filesystem::path& path) { return follow_links(path, ChainEnd::last_target); }
+
+std::optional<int> named_descriptor(const std::filesystem::path& path) {
+    const std::filesystem::path end = follow_links(path, ChainEnd::descriptor);
+    return is_symbolic_link(end) ? descriptor_link(end) : std::nullopt;
+}
+
 std::filesystem::path destination(const std::filesystem::path& path, Links links) {
     if (links == Links::refuse && is_symbolic_link(path)) {
         throw SymbolicLink("it is a symbolic link");
@@ -312,8 +399,17 @@ bool lexists(const std::filesystem::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
-    : target_(destination(path, options.links)), access_(options.access) {
+AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options) : access_(options.access) {
+    if (options.links == Links::follow && options.descriptors == NamedDescriptors::written_through) {
+        if (const auto descriptor = named_descriptor(path)) {
+            target_ = path;
+            fd_ = duplicate_for_writing(*descriptor);
+            writes_through_ = true;
+            through_named_descriptor_ = true;
+            return;
+        }
+    }
+    target_ = destination(path, options.links);
     if (options.links != Links::replace) {
         fd_ = open_if_special(target_);
         if (fd_ >= 0) {
@@ -339,6 +435,16 @@ AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options)
 
 AtomicFile::~AtomicFile() { abort(); }
 
+bool AtomicFile::writes_into(int descriptor) const {
+    if (!through_named_descriptor_ || fd_ < 0) {
+        return false;
+    }
+    struct stat ours {};
+    struct stat theirs {};
+    return ::fstat(fd_, &ours) == 0 && ::fstat(descriptor, &theirs) == 0 && ours.st_dev == theirs.st_dev &&
+           ours.st_ino == theirs.st_ino;
+}
+
 void AtomicFile::write(std::string_view bytes) {
     if (fd_ < 0) {
         throw Error("write temporary file: the file is already closed");
@@ -347,6 +453,12 @@ void AtomicFile::write(std::string_view bytes) {
         const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
+                continue;
+            }
+            // A descriptor shared with another program may have been made non-blocking.
+            if (errno == EAGAIN && writes_through_) {
+                pollfd entry{fd_, POLLOUT, 0};
+                (void)::poll(&entry, 1, -1);
                 continue;
             }
             throw_os_error(writes_through_ ? "write" : "write temporary file", errno);
@@ -436,6 +548,9 @@ void check_trusted_directory(const std::filesystem::path& directory) {
 }
 
 std::string read_file(const std::filesystem::path& path, const ReadOptions& options) {
+    if (options.kind == Kind::file_or_pipe) {
+        check_not_planted_before_opening(path, "read");
+    }
     const Descriptor file(open_for_reading(path, options));
     const struct stat info = inspect(file.get());
     const bool pipe = is_pipe_to_wait_on(path, info, options.kind);

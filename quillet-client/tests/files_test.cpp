@@ -260,6 +260,102 @@ TEST_F(FilesTest, APipeReachedThroughProcIsWrittenInto) {
     EXPECT_THAT(names(), ElementsAre("config", "home", "out"));
 }
 
+// /dev/stdout and the like are links of /proc/self/fd, which a write may go through rather
+// than reopen.
+TEST_F(FilesTest, NamedDescriptorsAreFoundThroughAnyChainOfLinks) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    const std::string write_end = std::to_string(ends[1]);
+    put(path("plain"), "x");
+    std::filesystem::create_symlink("/dev/stderr", path("to-stderr"));
+    std::filesystem::create_symlink("/dev/fd/" + write_end, path("to-pipe"));
+    const int closed = ::dup(ends[1]);
+    ::close(closed);
+    const std::pair<std::string, std::optional<int>> cases[] = {
+        {"/dev/stdout", 1},
+        {path("to-stderr"), 2},
+        {"/dev/fd/" + write_end, ends[1]},
+        {"/proc/self/fd/" + write_end, ends[1]},
+        {"/proc/" + std::to_string(::getpid()) + "/fd/" + write_end, ends[1]},
+        {path("to-pipe"), ends[1]},
+        {"/dev/fd/" + std::to_string(closed), std::nullopt},
+        {"/proc/self/fdinfo/" + write_end, std::nullopt},
+        {path("plain"), std::nullopt},
+        {path("absent"), std::nullopt},
+        {"/dev/null", std::nullopt},
+    };
+    for (const auto& [name, descriptor] : cases) {
+        EXPECT_EQ(named_descriptor(name), descriptor) << name;
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
+// `qlt ... --output /dev/stdout >> log` must add to the log, not put a new file in its place.
+TEST_F(FilesTest, ANamedDescriptorIsWrittenThroughNotReplaced) {
+    put(path("log"), "kept\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(path("log").c_str(), &before), 0);
+    const int appending = ::open(path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appending, 0);
+    const int other = ::open(path("plain").c_str(), O_WRONLY | O_CREAT, 0600);
+    const std::string named = "/dev/fd/" + std::to_string(appending);
+    const WriteOptions through{Access::usual, Links::follow, NamedDescriptors::written_through};
+    {
+        AtomicFile failed(named, through);
+        failed.write("arrived, ");
+        EXPECT_TRUE(failed.writes_into(appending));
+        EXPECT_FALSE(failed.writes_into(other));
+    }  // dropped, as when a download fails: what arrived stays
+    {
+        AtomicFile file(named, through);
+        file.write("then all");
+        file.commit();
+    }
+    EXPECT_EQ(get(path("log")), "kept\narrived, then all");
+    struct stat after {};
+    ASSERT_EQ(::stat(path("log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_THAT(names(), ElementsAre("config", "home", "log", "plain"));
+
+    // Any other write replaces the file behind the link whole.
+    write_file(named, "whole");
+    EXPECT_EQ(get(path("log")), "whole");
+    ::close(appending);
+    ::close(other);
+
+    const int reading = ::open(path("log").c_str(), O_RDONLY);
+    EXPECT_THAT(failure_chain([&] { AtomicFile file("/dev/fd/" + std::to_string(reading), through); }),
+                ElementsAre("write: Bad file descriptor"));
+    ::close(reading);
+}
+
+// A duplicate shares the flags of its descriptor, which another program may have made
+// non-blocking: a full pipe is waited on, not given up on.
+TEST_F(FilesTest, AFullNonBlockingDescriptorIsWaitedOn) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    ASSERT_EQ(::fcntl(ends[1], F_SETFL, O_NONBLOCK), 0);
+    const std::string bytes(std::size_t{1} << 20, 'b');  // more than the pipe holds
+    std::size_t received = 0;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // so the pipe fills first
+        std::array<char, 65536> buffer{};
+        for (ssize_t got = 0; (got = ::read(ends[0], buffer.data(), buffer.size())) > 0;) {
+            received += static_cast<std::size_t>(got);
+        }
+    });
+    {
+        AtomicFile file("/dev/fd/" + std::to_string(ends[1]), {Access::usual, Links::follow, NamedDescriptors::written_through});
+        EXPECT_NO_THROW(file.write(bytes));
+        file.commit();
+    }
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    EXPECT_EQ(received, bytes.size());
+}
+
 // Another user's FIFO at a shared name would read what we write: refused as the kernel's
 // fs.protected_fifos refuses it, while our own FIFO there is written into.
 TEST_F(FilesTest, AnotherUsersFifoInASharedDirectoryIsNotWrittenInto) {

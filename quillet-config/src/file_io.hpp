@@ -25,7 +25,7 @@ constexpr std::chrono::seconds pipe_wait{10};
 enum class Place {
     // A --config file: any owner, a symbolic link followed; a pipe too (`--config <(...)`,
     // `--config /dev/stdin`), read to its end within pipe_wait, but not another user's FIFO
-    // in a shared, sticky directory.
+    // in a shared, sticky directory, which is not even opened.
     user_named,
     // A file of the instance store: a regular file of this user's own, not writable by
     // others, not a link.

@@ -1,5 +1,9 @@
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -59,6 +63,18 @@ std::filesystem::path configuration_home(const ScopedStore& store) { return stor
 
 void set_mode(const std::filesystem::path& directory, mode_t mode) { ASSERT_EQ(::chmod(directory.c_str(), mode), 0); }
 
+// A socket bound at the path; it stays there once its descriptor is closed.
+void bind_socket(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof(address.sun_path));
+    std::strcpy(address.sun_path, path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
 TEST(StoreDirectories, AreRefusedWhenOthersCanWriteThem) {
     for (const DirectoryCase& row : std::vector<DirectoryCase>{
              {"store 0777", store_directory, [](const auto& d) { set_mode(d, 0777); }, writable_by_others},
@@ -92,9 +108,10 @@ TEST(StoreDirectories, AStoreOfTheUsersOwnIsUsed) {
     EXPECT_THAT(instances::Instances::on_disk().list(), ElementsAre("dev"));
 }
 
-TEST(ConfigurationFiles, StoreLinksDirectoriesAndDevicesAreNotRead) {
+TEST(ConfigurationFiles, StoreLinksDirectoriesDevicesAndSocketsAreNotRead) {
     const ScopedStore store;
     const auto instance = store.store() / "config-dev.yml";
+    const auto socket = store.root() / "socket.yml";
     const auto elsewhere = store.root() / "dev.yml";
     store.write(elsewhere, "url: linked\n");
     std::filesystem::create_directories(store.store());
@@ -113,6 +130,9 @@ TEST(ConfigurationFiles, StoreLinksDirectoriesAndDevicesAreNotRead) {
               {in_store, "read " + instance.string(), "it is a directory, not a regular file"}},
              {"device as --config", [] {}, [] { (void)Config::load("/dev/zero"); },
               {"read /dev/zero", "it is a character device, not a regular file"}},
+             // Its open fails before it could be looked at, yet it is there.
+             {"socket as --config", [&] { bind_socket(socket); }, [&] { (void)Config::load(socket); },
+              {"read " + socket.string(), "it is a socket, not a regular file"}},
          }) {
         std::filesystem::remove_all(instance);
         row.plant();

@@ -98,5 +98,19 @@ TEST_F(InterruptedDownload, AWritePastTheFileSizeLimitFailsAndCleansUp) {
     expect_old_file_alone();
 }
 
+// Written through standard output, the download has no temporary to fall back on: the file
+// keeps what it held and what arrived before the failure, as a failed `cat >>` would.
+TEST_F(InterruptedDownload, AFailedWriteThroughADescriptorLeavesWhatArrived) {
+    serve(std::chrono::milliseconds(0));
+    const auto result = qlt_after("ulimit -f 2048\nexec >> " + destination().string(),
+                                  {"issue", "attachment", "get", "A-1", "core.dump", "--output", "/dev/stdout"});
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr("File too large"));
+    std::ifstream kept(destination());
+    const std::string bytes(std::istreambuf_iterator<char>(kept), {});
+    EXPECT_EQ(bytes, "old" + std::string(mebibyte - 3, 'n'));
+}
+
 }  // namespace
 }  // namespace qlt::testing

@@ -32,9 +32,18 @@ enum class Links {
     refuse,   // a name that came from the tracker: a link there is refused, never resolved
 };
 
+// What a write under Links::follow does with a path that names an open descriptor of this
+// process (see named_descriptor).
+enum class NamedDescriptors {
+    followed,         // like any link: a regular file behind it is replaced whole
+    written_through,  // through a duplicate of the descriptor, at its offset (appending where it was
+                      // opened to append), never replaced: a stream the user sent to /dev/stdout
+};
+
 struct WriteOptions {
     Access access = Access::usual;
     Links links = Links::follow;
+    NamedDescriptors descriptors = NamedDescriptors::followed;
 };
 
 // A file that exists but is not used: too large, not trusted, of the wrong kind, a link not
@@ -55,6 +64,11 @@ public:
 // Refused for a link the kernel's fs.protected_symlinks rule would not follow: one in a sticky,
 // world-writable directory, owned neither by this user nor by the directory's owner.
 [[nodiscard]] std::filesystem::path resolve_links(const std::filesystem::path& path);
+
+// The open descriptor of this process that `path` names, itself or through a chain of links:
+// a link of /proc/self/fd or /dev/fd, as /dev/stdout and /dev/stderr are. None for any other
+// path, or for a descriptor that is not open. Throws what resolve_links throws.
+[[nodiscard]] std::optional<int> named_descriptor(const std::filesystem::path& path);
 
 // The file a write to `path` lands in (see Links), checked so that a caller can fail before
 // it fetches anything: throws SymbolicLink for a link under Links::refuse, the errors of
@@ -103,7 +117,8 @@ private:
 // ends the process (see UnlinkOnSignal) removes the temporary file. An existing target that
 // is neither a regular file nor a directory (a device, a FIFO) cannot be replaced by a rename
 // without destroying it: unless under Links::replace, it is written into directly, and
-// commit() only closes it.
+// commit() only closes it. So is a named descriptor under NamedDescriptors::written_through;
+// what was written before a failure stays there.
 class AtomicFile {
 public:
     // Throws what destination() throws, or when the temporary file cannot be created (a
@@ -115,6 +130,10 @@ public:
 
     // The file that commit() replaces.
     [[nodiscard]] const std::filesystem::path& target() const { return target_; }
+
+    // Whether, until commit(), the bytes go through a named descriptor into the same file
+    // (device and inode) as `descriptor` is open on, as a duplicate of standard output does.
+    [[nodiscard]] bool writes_into(int descriptor) const;
 
     void write(std::string_view bytes);
     // Sets the final permissions, flushes to disk and renames over the target. `before_rename`
@@ -131,6 +150,7 @@ private:
     Access access_;
     int fd_ = -1;
     bool writes_through_ = false;
+    bool through_named_descriptor_ = false;
     std::optional<UnlinkOnSignal> unlink_on_signal_;
 };
 
@@ -153,7 +173,8 @@ enum class Kind {
     regular_file,  // anything else is refused; a FIFO at once, never waited on
     // A regular file, or a pipe or FIFO read to its end within ReadOptions::pipe_wait of
     // opening (never waiting longer, whether or not a writer ever comes). Another user's
-    // FIFO in a sticky, world-writable directory, a device or a directory is refused.
+    // FIFO in a sticky, world-writable directory is refused without being opened; a device,
+    // a socket or a directory is refused.
     file_or_pipe,
 };
 

@@ -1,5 +1,7 @@
 #include "commands/issue/attachment.hpp"
 
+#include <unistd.h>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -80,11 +82,13 @@ std::filesystem::path default_destination(const std::string& name) {
 
 // Opened before anything is fetched, so a destination that cannot be written fails first. The
 // requested name is the one the chosen attachment has, so the default is known already; it
-// came from the tracker, and a link there is never followed.
+// came from the tracker, and a link there is never followed. An --output of /dev/stdout or
+// another open descriptor is written through it: the user's redirection decides where the
+// bytes go, appending or after what the shell wrote there before.
 files::AtomicFile open_destination(const cli::IssueAttachmentGetArgs& args, const std::filesystem::path& destination) {
     const files::Links links = args.output ? files::Links::follow : files::Links::refuse;
     try {
-        return files::AtomicFile(destination, {files::Access::usual, links});
+        return files::AtomicFile(destination, {files::Access::usual, links, files::NamedDescriptors::written_through});
     } catch (const files::SymbolicLink&) {
         throw quillet_client::Error(
             fmt::format("`{}` is a symbolic link; choose where to save it with --output", destination.string()));
@@ -96,7 +100,7 @@ files::AtomicFile open_destination(const cli::IssueAttachmentGetArgs& args, cons
 constexpr std::size_t write_size = std::size_t{1} << 20;
 
 // Streams the download into the destination's temporary, renamed over it only once the whole
-// file has arrived and passed the download's checks.
+// file has arrived and passed the download's checks; a named descriptor keeps what arrived.
 std::uint64_t save(const quillet_client::Client& client, const api::Attachment& attachment,
                    files::AtomicFile& file, const std::filesystem::path& destination) {
     const std::string write_step = fmt::format("write {}", destination.string());
@@ -151,10 +155,14 @@ void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs
     }
     // Refused on its own, not as a failed download of an empty address.
     static_cast<void>(api::download_address(*chosen));
+    const bool onto_standard_output = file.writes_into(STDOUT_FILENO);
     const std::uint64_t size = save(client, *chosen, file, destination);
     const std::string saved = fmt::format("Saved {} ({} bytes) to {}.", chosen->name, size, destination.string());
+    // Standard output that holds the attachment holds nothing else, so a pipe gets its bytes alone.
+    Io line_to_error(context.io.err(), context.io.err(), context.io.in(), false, std::nullopt);
     // The one line that --quiet keeps: it says where a tracker-named file went.
-    report(context.io, status_line(quillet_client::text::sanitize(saved), false, Quiet::ignored));
+    report(onto_standard_output ? line_to_error : context.io,
+           status_line(quillet_client::text::sanitize(saved), false, Quiet::ignored));
 }
 
 void remove(const quillet_config::Config& config, const cli::IssueAttachmentRemoveArgs& args, const Context& context) {
