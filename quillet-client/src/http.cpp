@@ -153,6 +153,9 @@ struct Reply {
     CURL* handle = nullptr;
     Method method = Method::get;
     std::vector<Header> headers;
+    // A status line arrived and no header block of a final status ended after it: the reply
+    // was cut inside its headers, whatever libcurl makes of it.
+    bool inside_headers = false;
     bool final_headers_complete = false;
     long final_status = 0;  // once final_headers_complete
     std::string body;
@@ -165,7 +168,7 @@ struct Reply {
     std::string refused_address;  // set when the reach rule stopped the request
     std::string_view start;       // the request's own address
     std::string unfollowed_redirect;  // why a write's redirect was not followed
-    std::string redirect_target;      // where a write's redirect is followed to, by a new request
+    std::string redirect_target;      // where a redirect is followed to, by a new request
 };
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
@@ -185,19 +188,30 @@ bool is_followed_redirect(long status, const std::vector<Header>& headers) {
 
 bool is_write(Method method) { return method != Method::get && method != Method::head; }
 
+// Whether `target` is on the origin of `start`, the only one that gets a write or the token.
+bool on_origin_of(std::string_view start, std::string_view target) {
+    const std::optional<std::string> origin = url::origin_of(target);
+    return origin && origin == url::origin_of(start);
+}
+
+// The address that answered with the headers now arriving: the last hop of a chain.
+std::string answered_address(CURL* handle) {
+    char* address = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &address);
+    return address != nullptr ? address : "";
+}
+
 // A write follows a redirect only when it keeps its method and body (not 301, 302 or 303,
 // which libcurl turns into a GET) and stays on its origin, the one the tracker answers on. It
 // follows it itself, as a new request on a connection of its own: libcurl would carry a
 // redirect it follows on the connection it came on. Otherwise the reason is noted and the
 // request ends here, its change unmade.
 void stop_at_write_redirect(Reply& reply, long status) {
-    char* address = nullptr;
-    curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
-    const std::string answered = address != nullptr ? address : "";
+    const std::string answered = answered_address(reply.handle);
     const std::string location(location_of(reply.headers).value_or(""));
     const std::optional<std::string> target = url::resolved_reference(answered, location);
     const bool changes_method = status == 301 || status == 302 || status == 303;
-    if (!changes_method && target && url::origin_of(*target) == url::origin_of(reply.start)) {
+    if (!changes_method && target && on_origin_of(reply.start, *target)) {
         reply.redirect_target = *target;
         return;
     }
@@ -205,6 +219,17 @@ void stop_at_write_redirect(Reply& reply, long status) {
         "the tracker answered {} {} with {} to {}; qlt did not follow it, so the change was probably not made; "
         "set the instance's URL to the address the tracker redirects to",
         method_name(reply.method), url::for_display(answered), status, url::for_display(target.value_or(location)));
+}
+
+// A Location that is empty or only a fragment names the address that answered. libcurl takes it
+// to that address's parent path or does not follow it, so a read follows it itself, as a write
+// does; nothing for any other Location, which libcurl follows.
+std::optional<std::string> answered_address_target(const Reply& reply) {
+    const std::string location(location_of(reply.headers).value_or(""));
+    if (!location.empty() && location.front() != '#') {
+        return std::nullopt;
+    }
+    return url::resolved_reference(answered_address(reply.handle), location);
 }
 
 // A success body's announced length: over the limit, the body is refused before it is read;
@@ -236,6 +261,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (line.starts_with("HTTP/")) {
         reply.headers.clear();
         reply.headers.reserve(expected_header_count);
+        reply.inside_headers = true;
         reply.final_headers_complete = false;
         return length;
     }
@@ -243,10 +269,17 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     if (content.empty()) {
         long status = 0;
         curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
+        reply.inside_headers = status < 200;
         const bool redirect = is_followed_redirect(status, reply.headers);
         if (redirect && is_write(reply.method)) {
             stop_at_write_redirect(reply, status);
             return 0;  // libcurl stops before following it
+        }
+        if (redirect) {
+            if (std::optional<std::string> target = answered_address_target(reply)) {
+                reply.redirect_target = std::move(*target);
+                return 0;
+            }
         }
         reply.final_headers_complete = status >= 200 && !redirect;
         reply.final_status = status;
@@ -290,6 +323,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     reply.body.append(data, length);
     return length;
 }
+
+std::string too_many_redirects_text() { return fmt::format("Maximum ({}) redirects followed", max_redirects); }
 
 std::string too_large_text(std::size_t limit) {
     constexpr std::size_t mebibyte = 1024 * 1024;
@@ -505,7 +540,6 @@ void apply_invariants(CURL* handle, char* error_text, Reply& reply, Upload& uplo
     set_option(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     set_option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     set_option(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    set_option(handle, CURLOPT_MAXREDIRS, max_redirects);
     set_option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set_option(handle, CURLOPT_HEADERFUNCTION, on_header);
     set_option(handle, CURLOPT_HEADERDATA, &reply);
@@ -675,11 +709,11 @@ std::string ascii_address(const std::string& address) {
     }
 }
 
-// A write whose request went out and whose connection then closed or was reset before any
-// reply: the tracker may have made its change, so sending it again could make it twice.
-bool went_unanswered(CURL* easy, Method method, CURLcode result) {
-    if (!is_write(method) ||
-        (result != CURLE_GOT_NOTHING && result != CURLE_RECV_ERROR && result != CURLE_SEND_ERROR)) {
+// A write whose request went out may have made its change on the tracker however it failed
+// afterwards, so sending it again could make it twice. The request's size tells, as the upload
+// count stays 0 for a DELETE.
+bool write_went_out(CURL* easy, Method method) {
+    if (!is_write(method)) {
         return false;
     }
     long sent = 0;
@@ -687,8 +721,16 @@ bool went_unanswered(CURL* easy, Method method, CURLcode result) {
     return sent > 0;
 }
 
-constexpr std::string_view unanswered_write_text =
-    "the connection closed before the tracker answered; the change may have been made, so check before you retry";
+// A transport failure, with the warning that the change may have been made when it may.
+TransportError transport_failure(bool change_unknown, std::string_view cause) {
+    return TransportError(change_unknown
+                              ? fmt::format("{}; the change may have been made, so check before you retry", cause)
+                              : std::string(cause));
+}
+
+bool closed_before_reply(CURLcode result) {
+    return result == CURLE_GOT_NOTHING || result == CURLE_RECV_ERROR || result == CURLE_SEND_ERROR;
+}
 
 // Clears the upload the callbacks read once its request is done, however it ends.
 struct UploadInFlight {
@@ -803,26 +845,36 @@ struct Session::Handle {
             throw TransportError("refused " + reply.refused_address +
                                  ": only https, or plain http to a loopback address, is allowed here");
         }
+        const bool change_unknown = write_went_out(handle, request.method);
+        if (reply.inside_headers) {
+            throw transport_failure(change_unknown, "the reply ended inside its headers");
+        }
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         const bool too_large = reply.body_too_large;
+        // libcurl counts only its own redirects, the session all of them.
         const std::string failure = result == CURLE_OK || reply.body_cut ? std::string()
                                     : too_large        ? too_large_text(*request.max_body)
+                                    : result == CURLE_TOO_MANY_REDIRECTS ? too_many_redirects_text()
                                     : error_text[0] != '\0' ? std::string(error_text.data())
                                                             : std::string(curl_easy_strerror(result));
         // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
         const bool reply_arrived =
             (reply.final_headers_complete || too_large) && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
         if (result != CURLE_OK && !reply_arrived) {
-            throw TransportError(went_unanswered(handle, request.method, result) ? std::string(unanswered_write_text)
-                                                                                   : failure);
+            if (change_unknown && closed_before_reply(result)) {
+                throw transport_failure(true, "the connection closed before the tracker answered");
+            }
+            throw transport_failure(change_unknown && result == CURLE_OPERATION_TIMEDOUT, failure);
         }
         char* final_url = nullptr;
         curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &final_url);
         Response response{static_cast<std::uint16_t>(status), final_url != nullptr ? final_url : address,
                           std::move(reply.headers), std::move(reply.body), reply.body_cut, nullptr};
         if (result != CURLE_OK && !reply.body_cut) {
-            response.body_error = std::make_exception_ptr(TransportError(failure));
+            // After a write's 2xx the tracker took it: only the reply of its change is lost.
+            response.body_error = std::make_exception_ptr(
+                transport_failure(change_unknown && is_success(status) && !too_large, failure));
         }
         return response;
     }
@@ -852,14 +904,14 @@ Response Session::send(const Request& request) {
 
     // Only a request that asks for the token carries it.
     std::optional<MultipartBody> multipart;
-    if (request.form.empty()) {
-        handle.use_headers(request.headers, request.bearer_token);
-    } else {
+    std::vector<Header> form_headers;
+    if (!request.form.empty()) {
         multipart.emplace(request.form);
-        std::vector<Header> headers = request.headers;
-        headers.push_back({"Content-Type", multipart->content_type()});
-        handle.use_headers(headers, request.bearer_token);
+        form_headers = request.headers;
+        form_headers.push_back({"Content-Type", multipart->content_type()});
     }
+    const std::vector<Header>& headers = multipart ? form_headers : request.headers;
+    handle.use_headers(headers, request.bearer_token);
     const UploadInFlight upload(handle.upload, multipart ? &*multipart : nullptr);
     handle.use_buffer_for(request.sink);
     handle.use_limits(request.limits);
@@ -867,20 +919,28 @@ Response Session::send(const Request& request) {
     handle.use_connection_for(request.method);
 
     std::string address = ascii_address(request.url);
-    // A write's redirect to its own origin is sent anew from here, its body from the first byte.
-    for (long redirects = 0;; ++redirects) {
+    // A redirect left to the session (a write's to its own origin, a read's to the address that
+    // answered) is sent anew from here, a body from its first byte. The ones libcurl follows
+    // count towards the same limit.
+    for (long redirects = 0;;) {
         handle.error_text.fill('\0');
         Reply& reply = handle.start_reply(request);
         set_option(easy, CURLOPT_URL, address.c_str());
+        set_option(easy, CURLOPT_MAXREDIRS, max_redirects - redirects);
         apply_method(easy, request.method, request.body ? &*request.body : nullptr, handle.upload);
         const CURLcode result = curl_easy_perform(easy);
         if (reply.redirect_target.empty()) {
             return handle.response_of(request, result, address);
         }
-        if (redirects == max_redirects) {
-            throw TransportError(fmt::format("Maximum ({}) redirects followed", max_redirects));
+        long followed = 0;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &followed);
+        redirects += followed + 1;
+        if (redirects > max_redirects) {
+            throw TransportError(too_many_redirects_text());
         }
         address = ascii_address(reply.redirect_target);
+        // libcurl may have led a read to another origin first, which never gets the token.
+        handle.use_headers(headers, on_origin_of(request.url, address) ? request.bearer_token : nullptr);
         if (multipart) {
             multipart->rewind();
         }

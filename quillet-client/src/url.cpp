@@ -147,9 +147,18 @@ std::string with_ascii_host(const std::string& address) {
 
 std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference) {
     UrlHandle handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
-        curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
-                     CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS) != CURLUE_OK) {
+    // The base as it was sent, dot segments kept, as libcurl keeps them when it follows.
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+                       CURLUE_OK) {
+        return std::nullopt;
+    }
+    // An empty or fragment-only reference is the base itself, which libcurl would take to its
+    // parent path; a fragment is never sent.
+    const bool is_base = reference.empty() || reference.front() == '#';
+    const CURLUcode code = is_base ? curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0)
+                                   : curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
+                                                  CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS);
+    if (code != CURLUE_OK) {
         return std::nullopt;
     }
     auto resolved = url_part(handle.get(), CURLUPART_URL, CURLU_PATH_AS_IS);

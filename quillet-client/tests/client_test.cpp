@@ -20,6 +20,7 @@ namespace quillet_client {
 namespace {
 
 using qlt::testing::FakeTracker;
+using qlt::testing::RecordedRequest;
 using qlt::testing::Reply;
 using std::chrono::milliseconds;
 using testing::ElementsAre;
@@ -261,6 +262,40 @@ TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
     EXPECT_EQ(tracker.requests().size(), 3U);
 }
 
+// The tracker may have made the change before the limit struck, so a write says so; one that
+// never reached it does not. Each is sent once.
+TEST_F(ClientTest, AWriteBeyondItsTimeLimitMayHaveMadeItsChange) {
+    constexpr std::string_view warning = "; the change may have been made, so check before you retry";
+    Reply slow = Reply::json(R"([{"id":"8-1"}])");
+    slow.delay = std::chrono::seconds(30);
+    tracker.set_default(slow);
+    ClientOptions options;
+    options.request_limit = milliseconds(100);
+    options.stall_limit = milliseconds(1000);
+    const nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    const std::function<void(const Client&)> writes[] = {
+        [&](const Client& c) { static_cast<void>(c.post_json<nlohmann::ordered_json>("/api/w", body)); },
+        [&](const Client& c) { c.post_ignore("/api/w", body); },
+        [](const Client& c) { c.delete_ignore("/api/w"); },
+        [](const Client& c) {
+            static_cast<void>(c.post_multipart_json<nlohmann::ordered_json>(
+                "/api/w", {{"file", "notes.txt", std::make_shared<TextSource>("some notes")}}));
+        },
+    };
+    const Client tracker_client = client(tracker.url(), options);
+    const Client unreachable = client("http://127.0.0.1:1", options);
+    for (std::size_t i = 0; i < std::size(writes); ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t before = tracker.requests().size();
+        const ClientError timed_out = client_error_of([&] { writes[i](tracker_client); });
+        EXPECT_EQ(timed_out.kind(), ClientError::Kind::transport);
+        EXPECT_THAT(timed_out.message(), testing::StartsWith("transport error to " + tracker.url() + "/api/w: Operation "));
+        EXPECT_THAT(timed_out.message(), testing::EndsWith(warning));
+        EXPECT_EQ(tracker.requests().size(), before + 1);
+        EXPECT_THAT(client_error_of([&] { writes[i](unreachable); }).message(), Not(HasSubstr(warning)));
+    }
+}
+
 // A body that stops halfway: a JSON reply is bounded as a whole, a file by the longest stretch
 // without progress (whole seconds; libcurl averages the speed over some seconds, so this one
 // ends about six seconds in), and neither is fetched again once some of it arrived.
@@ -480,13 +515,62 @@ TEST_F(ClientTest, AFailedReplyKeepsOnlyTheStartOfItsBody) {
     EXPECT_EQ(whole.body(), std::string(http::error_body_limit, 'z'));
 }
 
+// The ones libcurl follows and the ones the session sends anew count alike.
 TEST_F(ClientTest, RedirectsStopAfterTen) {
     tracker.answer("GET", "/api/loop", Reply::redirect("/api/loop"));
+    tracker.answer("GET", "/api/here", Reply::redirect("#again", 307));
+    tracker.answer("GET", "/api/mixed", [](const RecordedRequest& request) {
+        return request.target == "/api/mixed" ? Reply::redirect("/api/mixed?hop", 307) : Reply::redirect("", 307);
+    });
+    Client tracker_client = client();
 
-    const ClientError error = client_error_of([&] { static_cast<void>(client().get_json<nlohmann::ordered_json>("/api/loop")); });
+    for (const std::string path : {"/api/loop", "/api/here", "/api/mixed"}) {
+        const std::size_t before = tracker.requests().size();
+        const ClientError error =
+            client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>(path)); });
 
-    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
-    EXPECT_EQ(tracker.requests().size(), 3U * 11U);
+        EXPECT_EQ(error.message(), "transport error to " + tracker.url() + path + ": Maximum (10) redirects followed");
+        EXPECT_EQ(tracker.requests().size() - before, 3U * 11U) << path;
+    }
+}
+
+// An empty or fragment-only Location names the address that answered: its path and query are
+// asked again, whether libcurl would follow it elsewhere or not at all. The token goes only to
+// the base origin, also when libcurl led a read to another one first.
+TEST_F(ClientTest, ARedirectToNoOtherAddressAsksTheAddressThatAnswered) {
+    FakeTracker elsewhere;
+    const nlohmann::ordered_json body = {{"text", "hello"}};
+    const struct {
+        std::string method;
+        std::string location;
+        bool via_elsewhere;
+    } cases[] = {
+        {"POST", "#x", false}, {"POST", "", false}, {"GET", "#x", false}, {"GET", "", false}, {"GET", "#x", true},
+    };
+    const std::string path = "/api/issues/A-2/comments?fields=id";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " '" + c.location + "'" + (c.via_elsewhere ? " via another origin" : ""));
+        FakeTracker home;
+        FakeTracker& answering = c.via_elsewhere ? elsewhere : home;
+        if (c.via_elsewhere) home.answer("GET", "/api/issues/A-2/comments", Reply::redirect(elsewhere.url() + path));
+        answering.queue(c.method, "/api/issues/A-2/comments", Reply::redirect(c.location, 307));
+        answering.answer(c.method, "/api/issues/A-2/comments", Reply::json(R"({"id":"4-1"})"));
+        const Client tracker_client = client(home.url());
+
+        const auto reply = c.method == "POST" ? tracker_client.post_json<nlohmann::ordered_json>(path, body)
+                                              : tracker_client.get_json<nlohmann::ordered_json>(path);
+
+        EXPECT_EQ(reply.dump(), R"({"id":"4-1"})");
+        const auto asked = answering.requests(c.method, "/api/issues/A-2/comments");
+        ASSERT_EQ(asked.size(), 2U);
+        EXPECT_EQ(asked[1].target, asked[0].target);
+        EXPECT_EQ(asked[1].body, asked[0].body);
+        const std::optional<std::string> carried =
+            c.via_elsewhere ? std::nullopt : std::optional("Bearer " + std::string(token));
+        for (const auto& request : asked) EXPECT_EQ(request.header("Authorization"), carried);
+        elsewhere.set_default(Reply::json("{}", 404));
+    }
+    EXPECT_EQ(elsewhere.requests().size(), 2U);
 }
 
 TEST_F(ClientTest, DownloadsResolveAgainstTheBasePathAndKeepTheTokenAtHome) {

@@ -229,6 +229,38 @@ TEST(Session, ABodyCutShortOrResetFailsToReadAfterTheStatus) {
     }
 }
 
+// A reply whose head never ends is cut, whatever libcurl makes of a clean close there; a write
+// whose request went out may have made its change. A 3xx that is not followed is no cut.
+TEST(Session, AReplyEndingInsideItsHeadFailsAsTransport) {
+    using qlt::testing::HeadCut;
+    using qlt::testing::Reply;
+    constexpr std::string_view cut_text = "the reply ended inside its headers";
+    const std::string warned = std::string(cut_text) + "; the change may have been made, so check before you retry";
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/unfollowed", Reply::text(302, "no Location"));
+    Session session;
+    for (const HeadCut cut : {HeadCut::after_status_line, HeadCut::inside_headers}) {
+        for (const auto& [method, name] : {std::pair{Method::get, "GET"}, {Method::post, "POST"}, {Method::delete_, "DELETE"}}) {
+            SCOPED_TRACE(std::string(name) + (cut == HeadCut::after_status_line ? " after the status line" : " in headers"));
+            Reply reply = Reply::json(R"({"id":"1"})");
+            reply.head_cut = cut;
+            target.answer(name, "/cut", reply);
+            Request request;
+            request.method = method;
+            request.url = target.url() + "/cut";
+            try {
+                static_cast<void>(session.send(request));
+                ADD_FAILURE() << "a cut reply counted as complete";
+            } catch (const TransportError& error) {
+                EXPECT_EQ(error.message(), method == Method::get ? std::string(cut_text) : warned);
+            }
+        }
+    }
+    Request unfollowed;
+    unfollowed.url = target.url() + "/unfollowed";
+    EXPECT_EQ(session.send(unfollowed).status, 302);
+}
+
 // libcurl's own conversion of the host needs a UTF-8 locale; tests run in the C locale.
 TEST(Session, AnInternationalHostIsSentInItsAsciiForm) {
     qlt::testing::FakeTracker proxy;

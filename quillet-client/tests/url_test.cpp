@@ -48,6 +48,29 @@ TEST(ResolveYoutrackUrl, JoinsServerRelativeTargetsToTheBase) {
     }
 }
 
+// An empty or fragment-only target names the address that answered, as sent, fragment dropped.
+TEST(ResolvedReference, MakesARedirectTargetAbsoluteAgainstTheAddressThatAnswered) {
+    const std::string base = "http://h:8080/api/issues/A-2/comments?fields=id";
+    const struct {
+        std::string base;
+        std::string reference;
+        std::optional<std::string> resolved;
+    } cases[] = {
+        {base, "#x", base},
+        {base, "", base},
+        {"http://h/api/users/..?q=1#old", "#x", "http://h/api/users/..?q=1"},
+        {"http://h/api/users/..?q=1#old", "", "http://h/api/users/..?q=1"},
+        {base, "/moved?y=2", "http://h:8080/moved?y=2"},
+        {base, "other", "http://h:8080/api/issues/A-2/other"},
+        {base, "?fields=name", "http://h:8080/api/issues/A-2/comments?fields=name"},
+        {base, "https://elsewhere.example/x", "https://elsewhere.example/x"},
+        {"not an address", "#x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolved_reference(c.base, c.reference), c.resolved) << c.base << " + " << c.reference;
+    }
+}
+
 TEST(ParseUrl, GivesTheAsciiHostAndItsKind) {
     struct Case {
         std::string_view text;

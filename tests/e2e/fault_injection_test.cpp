@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // Escapes, a bell and a bidirectional override, raw in a web page and escaped in JSON.
@@ -56,19 +57,28 @@ constexpr std::string_view wrong_types =
     R"("text":2,"shortName":[],"content":{},"url":3,"size":"big","updated":"soon","created":[],)"
     R"("isCurrent":"yes","author":"u1","project":5,"date":"today","duration":7,"plugins":[],"customFields":{}})";
 
+bool always(const RecordedRequest&, const Reply&) { return true; }
+
 struct Fault {
     std::string name;
     // The reply sent instead of `healthy`; `elsewhere` is another origin's address.
     std::function<Reply(const RecordedRequest&, Reply healthy, const std::string& elsewhere)> reply;
     // Whether it can stand in for `healthy` (a file's bytes have no member types).
-    bool (*applies)(const RecordedRequest&, const Reply& healthy) = [](const RecordedRequest&, const Reply&) {
-        return true;
-    };
+    bool (*applies)(const RecordedRequest&, const Reply& healthy) = always;
+    // A transport failure the line fails with, whatever it meets it in: its error says so.
+    std::string_view transport_cause = {};
 };
 
 bool is_json(const RecordedRequest&, const Reply& reply) { return reply.content_type.starts_with("application/json"); }
 
 bool is_sidecar(const RecordedRequest& request, const Reply&) { return request.path.ends_with(".sha256"); }
+
+Reply head_cut(Reply healthy, HeadCut cut) {
+    healthy.head_cut = cut;
+    return healthy;
+}
+
+constexpr std::string_view cut_head = "the reply ended inside its headers";
 
 Reply error_reply(int status) {
     return Reply::json(R"({"error":"Refused","error_description":")" + std::string(json_hostile) + R"("})", status);
@@ -90,6 +100,16 @@ const std::vector<Fault>& faults() {
              return healthy;
          }},
         {"connection dropped", [](const RecordedRequest&, Reply, const std::string&) { return Reply::dropped(); }},
+        {"cut after its status line",
+         [](const RecordedRequest&, Reply healthy, const std::string&) {
+             return head_cut(std::move(healthy), HeadCut::after_status_line);
+         },
+         always, cut_head},
+        {"cut inside its headers",
+         [](const RecordedRequest&, Reply healthy, const std::string&) {
+             return head_cut(std::move(healthy), HeadCut::inside_headers);
+         },
+         always, cut_head},
         {"web page", [](const RecordedRequest&, Reply, const std::string&) {
              Reply page = Reply::text(200, "<html><body>" + std::string(raw_hostile) + "</body></html>");
              page.content_type = "text/html; charset=utf-8";
@@ -165,6 +185,7 @@ public:
         const std::lock_guard lock(mutex_);
         if (++seen_ == at_ && fault_.applies(request, healthy)) hit_ = request.method + " " + request.target;
         if (!hit_ || *hit_ != request.method + " " + request.target) return healthy;
+        if (request.method == "GET") ++gets_served_;
         return fault_.reply(request, std::move(healthy), elsewhere_);
     }
 
@@ -173,12 +194,19 @@ public:
         return hit_.has_value();
     }
 
+    // How many times a GET was given the fault: its attempts.
+    [[nodiscard]] std::size_t gets_served() const {
+        const std::lock_guard lock(mutex_);
+        return gets_served_;
+    }
+
 private:
     const Fault& fault_;
     std::size_t at_;
     std::string elsewhere_;
     mutable std::mutex mutex_;
     std::size_t seen_ = 0;
+    std::size_t gets_served_ = 0;
     std::optional<std::string> hit_;  // "METHOD target" of the request hit
 };
 
@@ -335,6 +363,17 @@ protected:
         EXPECT_THAT(result.err, StartsWith("Error: ")) << result.out;
     }
 
+    // The client tries a GET three times over; the login check and the release reads once.
+    void expect_a_transport_failure(const RunResult& result, const Fault& fault, const FaultFilter& filter) const {
+        if (result.status != 0) {
+            EXPECT_THAT(result.err, HasSubstr(fault.transport_cause));
+            EXPECT_THAT(result.err, Not(HasSubstr("decode response")));
+        }
+        if (filter.gets_served() > 0) {
+            EXPECT_EQ(filter.gets_served(), is_login() || is_version() ? 1U : 3U);
+        }
+    }
+
     ReleaseServer release;
     FakeTracker elsewhere;
     std::string original_executable;
@@ -359,6 +398,7 @@ TEST_P(FaultInjection, EachFaultFailsClearlyAndLeavesEveryFileAsItWas) {
             any_served = true;
             const bool at_last = at == At::last || last == 1;
             expect_a_clear_failure(result, at_last ? success_despite(fault) : std::nullopt);
+            if (!fault.transport_cause.empty()) expect_a_transport_failure(result, fault, *filter);
             EXPECT_EQ(snapshot(home.root()), before);
             restore(before);
         }

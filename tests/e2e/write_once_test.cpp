@@ -5,10 +5,12 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,73 @@ TEST_F(WrittenOnce, AWriteWhoseConnectionDiesBeforeTheReplyFailsAndIsNotSentAgai
         EXPECT_EQ(writes_since(start).size(), 1U) << line_text(line);
     }
 }
+
+constexpr std::string_view change_warning = "; the change may have been made, so check before you retry";
+
+Reply head_cut(Reply reply, HeadCut cut) {
+    reply.head_cut = cut;
+    return reply;
+}
+
+// Where a write's reply is cut. The tracker makes the change, or, `before_routes`, a proxy in
+// front of it answers a status line and closes, and nothing is made.
+struct CutReply {
+    std::string name;
+    std::function<Reply(Reply)> cut;
+    bool before_routes = false;
+    std::string says = {};  // the cause, when not the cut headers'
+};
+
+const CutReply cut_replies[] = {
+    {"after_its_status_line", [](Reply reply) { return head_cut(std::move(reply), HeadCut::after_status_line); }},
+    {"inside_its_headers", [](Reply reply) { return head_cut(std::move(reply), HeadCut::inside_headers); }},
+    {"inside_its_body",
+     [](Reply reply) {
+         if (reply.body.empty()) reply.body = "{}";  // an empty body has nothing to cut
+         reply.cut_body_short = true;
+         return reply;
+     },
+     false, "transfer closed with "},
+    {"by_a_proxy_after_a_status_line",
+     [](Reply reply) { return head_cut(std::move(reply), HeadCut::after_status_line); }, true},
+};
+
+void PrintTo(const CutReply& cut, std::ostream* out) { *out << cut.name; }
+
+class WrittenOnceCut : public WrittenOnce, public ::testing::WithParamInterface<CutReply> {};
+
+// The user cannot tell whether the change was made, so is told to check.
+TEST_P(WrittenOnceCut, AWriteWhoseReplyIsCutFailsSayingTheChangeMayHaveBeenMade) {
+    const CutReply& cut = GetParam();
+    const std::string says = cut.says.empty() ? "the reply ended inside its headers" + std::string(change_warning) : cut.says;
+    auto armed = std::make_shared<std::atomic<bool>>(false);
+    const auto hits = [armed](const RecordedRequest& request) { return is_write_request(request) && armed->exchange(false); };
+    if (cut.before_routes) {
+        tracker.server().set_gate([hits, &cut](const RecordedRequest& request) -> std::optional<Reply> {
+            return hits(request) ? std::optional(cut.cut(Reply::json("{}"))) : std::nullopt;
+        });
+    } else {
+        tracker.server().set_filter([hits, &cut](const RecordedRequest& request, Reply reply) {
+            return hits(request) ? cut.cut(std::move(reply)) : reply;
+        });
+    }
+    for (const auto& line : write_lines) {
+        SCOPED_TRACE(line_text(line));
+        const std::size_t start = logged();
+        *armed = true;
+        const RunResult result = qlt(line);
+        EXPECT_EQ(result.status, 1) << result.out;
+        EXPECT_THAT(result.err, HasSubstr(says));
+        EXPECT_THAT(result.err, HasSubstr(change_warning));
+        EXPECT_EQ(writes_since(start).size(), 1U);
+        if (cut.before_routes) {
+            EXPECT_EQ(result.out, "");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, WrittenOnceCut, ::testing::ValuesIn(cut_replies),
+                         [](const ::testing::TestParamInfo<CutReply>& info) { return info.param.name; });
 
 TEST_F(WrittenOnce, ARedirectedWriteIsSentAgainOnAConnectionOfItsOwn) {
     for (const auto& line : write_lines) {

@@ -62,6 +62,23 @@ void shut_down_connections(int server_port, std::optional<int> client_port) {
     for_each_connection(server_port, client_port, [](int fd) { shutdown(fd, SHUT_RDWR); });
 }
 
+// The start of a reply's head, written past cpp-httplib, which only writes whole replies.
+std::string head_start(const Reply& reply) {
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Whatever\r\n";
+    if (reply.head_cut == HeadCut::inside_headers) {
+        head += "Content-Type: " + reply.content_type + "\r\nContent-Len";
+    }
+    return head;
+}
+
+void send_head_start_and_close(int server_port, int client_port, const Reply& reply) {
+    const std::string head = head_start(reply);
+    for_each_connection(server_port, client_port, [&head](int fd) {
+        static_cast<void>(::send(fd, head.data(), head.size(), MSG_NOSIGNAL));
+        shutdown(fd, SHUT_RDWR);
+    });
+}
+
 // Resets the connection at once. cpp-httplib shuts a socket down in order before it closes it,
 // so the socket is dropped from under it: /dev/null takes over its descriptor, and the last
 // close of a socket that lingers for no time sends a reset.
@@ -354,6 +371,10 @@ struct FakeTracker::State {
         }
         if (reply.drop_connection) {
             shut_down_connections(port, request.remote_port);
+            return;
+        }
+        if (reply.head_cut != HeadCut::none) {
+            send_head_start_and_close(port, request.remote_port, reply);
             return;
         }
         response.status = reply.status;

@@ -19,6 +19,13 @@ enum class Paging {
     none,         // the body as given (a responder that pages itself, or an overfull page)
 };
 
+// Where a reply stops before its header block ends, the connection then closed.
+enum class HeadCut {
+    none,
+    after_status_line,  // the status line only
+    inside_headers,     // the status line and some headers, the last of them unfinished
+};
+
 // One scripted reply of the fake tracker.
 struct Reply {
     int status = 200;
@@ -27,6 +34,7 @@ struct Reply {
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds delay{0};  // wait before answering
     bool drop_connection = false;        // close the connection without any reply
+    HeadCut head_cut = HeadCut::none;
     bool cut_body_short = false;         // send the headers and half the body, then close
     bool reset_mid_body = false;         // send the headers and half the body, then reset the connection
     std::chrono::milliseconds stall_mid_body{0};  // pause after half the body, then send the rest

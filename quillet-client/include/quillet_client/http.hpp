@@ -16,12 +16,14 @@
 #include "quillet_client/secret.hpp"
 
 // The low-level HTTP session: one connection cache reused by every request sent through it.
-// Redirects (at most 10) are followed; the bearer token is sent to the request's own host and
-// port only, never to where a redirect leads. A request other than GET or HEAD follows only a
-// 307 or 308 to its own origin: any other redirect ends it with a TransportError. A write, and
-// each redirect it follows, goes on a connection opened for it and is sent once: one whose
-// connection closes before a reply fails, never sent again. No User-Agent, no compression, and
-// the only default headers are the ones the caller sets.
+// Redirects (at most 10) are followed; the bearer token is sent to the request's own origin
+// only, never to where a redirect leads. An empty or fragment-only Location is followed to the
+// address that answered with it. A request other than GET or HEAD follows only a 307 or 308 to
+// its own origin: any other redirect ends it with a TransportError. A write, and each redirect
+// it follows, goes on a connection opened for it and is sent once: one whose request went out
+// and that then fails on the transport (closed, cut, out of time) is never sent again, and its
+// error says the change may have been made. No User-Agent, no compression, and the only default
+// headers are the ones the caller sets.
 namespace quillet_client::http {
 
 enum class Method { get, post, delete_, head };
@@ -113,8 +115,9 @@ struct Response {
     [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
 };
 
-// Sending failed before a reply status and headers arrived: connection, TLS, timeout, redirect
-// limit, unusable address. The text never holds request headers.
+// Sending failed before a reply status and its whole header block arrived: connection, TLS,
+// timeout, a reply cut inside its headers, redirect limit, unusable address. The text never
+// holds request headers.
 class TransportError : public Error {
 public:
     using Error::Error;

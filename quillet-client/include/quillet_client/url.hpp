@@ -36,7 +36,8 @@ struct ParsedUrl {
 [[nodiscard]] std::string with_ascii_host(const std::string& address);
 
 // A redirect's target made absolute against the address that answered with it, as the HTTP
-// library follows it; nothing when it could not be followed either.
+// library follows it, except that an empty or fragment-only target is that address without its
+// fragment; nothing when it could not be followed either.
 [[nodiscard]] std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference);
 
 // 127.0.0.0/8, ::1 or localhost.
