@@ -40,8 +40,11 @@ std::size_t width(std::string_view text) {
 }
 
 std::size_t widest_character(std::string_view text) {
-    std::size_t widest = 0;
-    for_each_character_width(text, [&](std::size_t columns) { widest = std::max(widest, columns); });
+    // Leading words of printable ASCII, most of a cell, hold nothing wider than one column.
+    std::size_t at = 0;
+    (void)skip_passing_words(text, at, all_printable_ascii);
+    std::size_t widest = at > 0 ? 1 : 0;
+    for_each_character_width(text.substr(at), [&](std::size_t columns) { widest = std::max(widest, columns); });
     return widest;
 }
 
