@@ -70,8 +70,9 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 
 // How a narrow terminal's width is shared: each column gets at least its longest piece of
 // text (pieces end at spaces and after "-", "/" and ",", but not at a "-" or "/" before a
-// digit), its header's pieces too when all those floors fit; short columns keep their natural
-// width; the rest goes to the long columns in proportion to their natural widths.
+// digit, nor beside a lone character), its header's pieces too when all those floors fit;
+// short columns keep their natural width; the rest goes to the long columns in proportion to
+// their natural widths. Floors that do not fit shrink in the columns of words first.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -186,6 +187,67 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| テキスト  | text |\n"
          "|           | ok   |\n"
          "+-----------+------+"},
+        {"eighty columns, floors one cell too many: a column of words gives it up, the dates stay whole",
+         {"ID", "SUMMARY", "START", "END", "EST (MIN)", "ASSIGNEE", "DEPENDS ON", "PARENT", "CHILDREN"},
+         {{"DEMO-2", "Write the first command", "2026-12-12", "2026-12-14", "960", "Dana Demo", "-", "-", "-"},
+          {"DEMO-7", "Release notes", "2026-12-25", "2026-12-29", "-", "Dana Demo", "DEMO-2", "-", "DEMO-8"}},
+         80,
+         "+--------+--------+------------+------------+-----+------+--------+---+--------+\n"
+         "| ID     | SUMMAR | START      | END        | EST | ASSI | DEPEND | P | CHILDR |\n"
+         "|        | Y      |            |            | (MI | GNEE | S ON   | A | EN     |\n"
+         "|        |        |            |            | N)  |      |        | R |        |\n"
+         "|        |        |            |            |     |      |        | E |        |\n"
+         "|        |        |            |            |     |      |        | N |        |\n"
+         "|        |        |            |            |     |      |        | T |        |\n"
+         "+==============================================================================+\n"
+         "| DEMO-2 | Write  | 2026-12-12 | 2026-12-14 | 960 | Dana | -      | - | -      |\n"
+         "|        | the    |            |            |     | Demo |        |   |        |\n"
+         "|        | first  |            |            |     |      |        |   |        |\n"
+         "|        | comman |            |            |     |      |        |   |        |\n"
+         "|        | d      |            |            |     |      |        |   |        |\n"
+         "|--------+--------+------------+------------+-----+------+--------+---+--------|\n"
+         "| DEMO-7 | Releas | 2026-12-25 | 2026-12-29 | -   | Dana | DEMO-2 | - | DEMO-8 |\n"
+         "|        | e      |            |            |     | Demo |        |   |        |\n"
+         "|        | notes  |            |            |     |      |        |   |        |\n"
+         "+--------+--------+------------+------------+-----+------+--------+---+--------+"},
+        {"a lone character beside '-', '/' or ',' holds on to it; a run of them breaks between characters",
+         {"ID", "SPENT", "NOTE"},
+         {{"X-1", "N/A", "re-run e-mail a/b/c/d/e/f"}},
+         21,
+         "+-----+-----+-------+\n"
+         "| ID  | SPE | NOTE  |\n"
+         "|     | NT  |       |\n"
+         "+===================+\n"
+         "| X-1 | N/A | re-   |\n"
+         "|     |     | run   |\n"
+         "|     |     | e-mai |\n"
+         "|     |     | l     |\n"
+         "|     |     | a/b/c |\n"
+         "|     |     | /d/e/ |\n"
+         "|     |     | f     |\n"
+         "+-----+-----+-------+"},
+        {"a column with a wide character, in its header or its rows, keeps two cells when the others get one",
+         {"名", "B", "C", "D", "E", "F", "G", "H", "I"},
+         {{"-", "cd", "ef", "gh", "ij", "kl", "mn", "op", "日本"}},
+         40,
+         "+----+----+---+---+---+---+---+---+----+\n"
+         "| 名 | B  | C | D | E | F | G | H | I  |\n"
+         "+======================================+\n"
+         "| -  | cd | e | g | i | k | m | o | 日 |\n"
+         "|    |    | f | h | j | l | n | p | 本 |\n"
+         "+----+----+---+---+---+---+---+---+----+"},
+        {"narrower than every column's minimum: the minimums stay",
+         {"NAME", "X"},
+         {{"日本語", "abc"}},
+         6,
+         "+----+---+\n"
+         "| NA | X |\n"
+         "| ME |   |\n"
+         "+========+\n"
+         "| 日 | a |\n"
+         "| 本 | b |\n"
+         "| 語 | c |\n"
+         "+----+---+"},
         {"floors that do not fit together shrink the widest first",
          {"A", "B", "C"},
          {{"abcdefghijkl", "abcdefgh", "abc"}},

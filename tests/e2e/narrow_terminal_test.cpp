@@ -51,18 +51,21 @@ protected:
     DemoTracker tracker;
 };
 
-// An id or a date broken over two lines of its cell cannot be copied into the next command: in
-// 80 columns each stands whole as often as in a pipe, where every cell has one line.
+// An id or a date broken over two lines of its cell cannot be copied into the next command, nor
+// "N/A" read: in 80 columns each stands whole as often as in a pipe, where every cell has one line.
 TEST_F(DemoTables, EachIdAndDateIsWholeOnOneLineInAnEightyColumnTerminal) {
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {{"list", "-a", "unassigned"}, {"DEMO-4", "OPS-1"}},
+        {{"list", "-a", "unassigned"}, {"DEMO-4", "OPS-1", "N/A"}},
         {{"issue", "timeline", "DEMO-2", "DEMO-3", "DEMO-5"},
          {"DEMO-2", "DEMO-3", "DEMO-5", "2026-04-29", "2026-05-01", "2026-05-05", "2026-05-08", "2026-05-03",
           "2026-05-04"}},
+        // One cell too many for the floors: a summary word gives it up, not a date.
+        {{"issue", "timeline", "DEMO-2", "DEMO-3", "DEMO-7"},
+         {"2026-04-29", "2026-05-01", "2026-05-05", "2026-05-08", "2026-05-12", "2026-05-16"}},
     };
     for (const Case& c : cases) {
         const RunResult piped = qlt(c.args, std::nullopt);

@@ -28,8 +28,10 @@ public:
     void reserve(std::size_t rows);
 
     // Without a width every column is as wide as its widest cell; with one, columns narrow
-    // and cell text wraps so the table fits: at spaces and after "-", "/" and ",", but inside
-    // an id, a date or a number range only when nothing else fits. No trailing newline.
+    // and cell text wraps so the table fits: at spaces and after "-", "/" and "," (not beside a
+    // lone character, as in "N/A"), but inside an id, a date or a number range only when
+    // nothing else fits. A column never narrows below its widest character, so a table
+    // narrower than that is wider than `width`. No trailing newline.
     [[nodiscard]] std::string render(std::optional<std::size_t> width = std::nullopt) const;
 
     // A cell's printable text with its widest line, measured once when the row is added.

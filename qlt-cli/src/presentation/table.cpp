@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "presentation/utf8.hpp"
@@ -57,7 +59,7 @@ struct Piece {
 
 // A "-" or "/" before a digit joins an id, a date or a number range, which a user copies
 // whole: no place to wrap.
-bool wraps_after(std::string_view line, std::size_t at) {
+bool may_wrap_after(std::string_view line, std::size_t at) {
     const char c = line[at];
     if (c == ',') {
         return true;
@@ -66,10 +68,32 @@ bool wraps_after(std::string_view line, std::size_t at) {
     return (c == '-' || c == '/') && !digit_follows;
 }
 
+// Where the stretch of text from `from` ends: at the next space or place that may wrap.
+std::size_t stretch_end(std::string_view line, std::size_t from) {
+    while (from < line.size() && line[from] != ' ' && !may_wrap_after(line, from)) {
+        ++from;
+    }
+    return from;
+}
+
+bool is_one_character(std::string_view text) {
+    return !text.empty() && utf8::character_at(text, 0).bytes.size() == text.size();
+}
+
+// Whether a lone character stands beside the mark at `at`, as in "N/A" or "e-mail": it is read
+// with its neighbour, so the line does not wrap there. `stretch_start` is where the stretch
+// that the mark ends began.
+bool lone_character_beside(std::string_view line, std::size_t at, std::size_t stretch_start) {
+    const std::string_view before = line.substr(stretch_start, at - stretch_start);
+    const std::string_view after = line.substr(at + 1, stretch_end(line, at + 1) - (at + 1));
+    return is_one_character(before) || is_one_character(after);
+}
+
 template <class Visit>
 void for_each_piece(std::string_view line, Visit&& visit) {
     bool after_space = false;
     std::size_t start = 0;
+    std::size_t stretch_start = 0;
     for (std::size_t at = 0; at < line.size(); ++at) {
         if (line[at] == ' ') {
             if (at > start) {
@@ -77,10 +101,14 @@ void for_each_piece(std::string_view line, Visit&& visit) {
             }
             after_space = true;
             start = at + 1;
-        } else if (wraps_after(line, at)) {
-            visit(Piece{line.substr(start, at + 1 - start), after_space});
-            after_space = false;
-            start = at + 1;
+            stretch_start = start;
+        } else if (may_wrap_after(line, at)) {
+            if (!lone_character_beside(line, at, stretch_start)) {
+                visit(Piece{line.substr(start, at + 1 - start), after_space});
+                after_space = false;
+                start = at + 1;
+            }
+            stretch_start = at + 1;
         }
     }
     if (start < line.size()) {
@@ -199,59 +227,109 @@ Cell make_cell(std::string text) {
 // one long address does not starve the other columns.
 constexpr std::size_t longest_floor = 16;
 
-// The width of the longest piece of the column's text among `rows`.
-std::size_t longest_piece(std::span<const Row> rows, std::size_t column) {
-    std::size_t longest = 0;
+// What a column's text among some rows asks of the column's width.
+struct ColumnText {
+    std::size_t longest_piece = 0;
+    bool longest_piece_has_digit = false;  // one of the longest does
+    std::size_t widest_character = 0;
+};
+
+bool has_digit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+ColumnText column_text(std::span<const Row> rows, std::size_t column) {
+    ColumnText text;
     for (const Row& row : rows) {
         if (column >= row.size()) {
             continue;
         }
+        text.widest_character = std::max(text.widest_character, utf8::widest_character(row[column].text));
         for_each_line(row[column].text, [&](std::string_view line) {
-            for_each_piece(line, [&](Piece piece) { longest = std::max(longest, utf8::width(piece.text)); });
+            for_each_piece(line, [&](Piece piece) {
+                const std::size_t piece_width = utf8::width(piece.text);
+                if (piece_width > text.longest_piece) {
+                    text.longest_piece = piece_width;
+                    text.longest_piece_has_digit = has_digit(piece.text);
+                } else if (piece_width == text.longest_piece && !text.longest_piece_has_digit) {
+                    text.longest_piece_has_digit = has_digit(piece.text);
+                }
+            });
         });
     }
-    return longest;
+    return text;
 }
 
-// The narrowest each column should get: its longest piece, the header's included when all
-// those floors fit in `space`, so a header breaks only when it must; never more than
-// `longest_floor` or the column's natural width.
-std::vector<std::size_t> column_floors(const Row& header, const std::vector<Row>& rows,
-                                       const std::vector<std::size_t>& natural, std::size_t space) {
-    std::vector<std::size_t> data_floors(natural.size());
-    std::vector<std::size_t> floors(natural.size());
+// The narrowest a column should get, and how it narrows further when the floors of all the
+// columns do not fit together.
+struct Floor {
+    std::size_t width;
+    // Its widest character: a wide one broken into a one-cell line would overflow it.
+    std::size_t minimum;
+    // Its longest piece is part of an id, a date or a number, which a user copies whole.
+    bool holds_digits;
+};
+
+std::vector<std::size_t> widths_of(const std::vector<Floor>& floors) {
+    std::vector<std::size_t> widths;
+    widths.reserve(floors.size());
+    for (const Floor& f : floors) {
+        widths.push_back(f.width);
+    }
+    return widths;
+}
+
+std::size_t total_width(const std::vector<Floor>& floors) {
+    std::size_t total = 0;
+    for (const Floor& f : floors) {
+        total += f.width;
+    }
+    return total;
+}
+
+// Each column's longest piece, the header's included when all those floors fit in `space`, so
+// a header breaks only when it must; never more than `longest_floor` or the column's natural
+// width, never less than its widest character.
+std::vector<Floor> column_floors(const Row& header, const std::vector<Row>& rows,
+                                 const std::vector<std::size_t>& natural, std::size_t space) {
+    std::vector<Floor> data_floors;
+    std::vector<Floor> floors;
+    data_floors.reserve(natural.size());
+    floors.reserve(natural.size());
     for (std::size_t i = 0; i < natural.size(); ++i) {
+        const ColumnText data = column_text(rows, i);
+        const ColumnText heading = column_text({&header, 1}, i);
+        const std::size_t minimum = std::max({std::size_t{1}, data.widest_character, heading.widest_character});
         const auto floor = [&](std::size_t longest) {
-            return std::min({std::max<std::size_t>(longest, 1), longest_floor, natural[i]});
+            return std::max(minimum, std::min({longest, longest_floor, natural[i]}));
         };
-        const std::size_t longest_data = longest_piece(rows, i);
-        data_floors[i] = floor(longest_data);
-        floors[i] = floor(std::max(longest_data, longest_piece({&header, 1}, i)));
+        data_floors.push_back({floor(data.longest_piece), minimum, data.longest_piece_has_digit});
+        floors.push_back({floor(std::max(data.longest_piece, heading.longest_piece)), minimum,
+                          data.longest_piece_has_digit});
     }
-    return std::accumulate(floors.begin(), floors.end(), std::size_t{0}) <= space ? floors : data_floors;
+    return total_width(floors) <= space ? floors : data_floors;
 }
 
-// Floors that do not fit together: the widest shrink first, evenly, down to one cell.
-std::vector<std::size_t> shrink_floors(const std::vector<std::size_t>& floors, std::size_t space) {
-    const auto total_at = [&](std::size_t level) {
-        std::size_t total = 0;
-        for (const std::size_t f : floors) {
-            total += std::min(f, level);
-        }
-        return total;
+// Floors that do not fit together give up one cell at a time, down to their minimums: a column
+// of words before one of ids, dates and numbers, then the widest, then the one further right.
+std::vector<std::size_t> shrink_floors(const std::vector<Floor>& floors, std::size_t space) {
+    std::vector<std::size_t> widths = widths_of(floors);
+    std::size_t total = total_width(floors);
+    const auto gives_before = [&](std::size_t a, std::size_t b) {
+        return std::tuple{!floors[a].holds_digits, widths[a], a} > std::tuple{!floors[b].holds_digits, widths[b], b};
     };
-    std::size_t level = 1;
-    while (total_at(level + 1) <= space) {
-        ++level;
-    }
-    std::vector<std::size_t> widths(floors.size());
-    std::size_t left = space - std::min(space, total_at(level));
-    for (std::size_t i = 0; i < floors.size(); ++i) {
-        widths[i] = std::min(floors[i], level);
-        if (left > 0 && floors[i] > level) {
-            ++widths[i];
-            --left;
+    while (total > space) {
+        std::optional<std::size_t> next;
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            if (widths[i] > floors[i].minimum && (!next || gives_before(i, *next))) {
+                next = i;
+            }
         }
+        if (!next) {
+            break;
+        }
+        --widths[*next];
+        --total;
     }
     return widths;
 }
@@ -299,20 +377,18 @@ void share_in_proportion(std::vector<std::size_t>& widths, std::vector<std::size
 // gets its floor; a column that needs no more than an even share of the rest keeps its natural
 // width, so short columns never wrap; the others share what is left in proportion to their
 // natural widths.
-std::vector<std::size_t> share_width(const std::vector<std::size_t>& natural, const std::vector<std::size_t>& floors,
+std::vector<std::size_t> share_width(const std::vector<std::size_t>& natural, const std::vector<Floor>& floors,
                                      std::size_t space) {
-    std::size_t floor_total = 0;
-    for (const std::size_t f : floors) {
-        floor_total += f;
-    }
-    if (floor_total > space) {
+    if (total_width(floors) > space) {
         return shrink_floors(floors, space);
     }
-    std::vector<std::size_t> widths = floors;
+    const std::vector<std::size_t> floor_widths = widths_of(floors);
+    const std::size_t floor_total = total_width(floors);
+    std::vector<std::size_t> widths = floor_widths;
     std::size_t extra = space - floor_total;
     std::vector<std::size_t> open;
     for (std::size_t i = 0; i < natural.size(); ++i) {
-        if (natural[i] > floors[i]) {
+        if (natural[i] > floor_widths[i]) {
             open.push_back(i);
         }
     }
@@ -320,7 +396,7 @@ std::vector<std::size_t> share_width(const std::vector<std::size_t>& natural, co
         settled_one = false;
         const std::size_t share = extra / open.size();
         for (auto it = open.begin(); it != open.end();) {
-            const std::size_t need = natural[*it] - floors[*it];
+            const std::size_t need = natural[*it] - floor_widths[*it];
             if (need <= share) {
                 widths[*it] = natural[*it];
                 extra -= need;
@@ -333,9 +409,9 @@ std::vector<std::size_t> share_width(const std::vector<std::size_t>& natural, co
     }
     std::size_t budget = extra;
     for (const std::size_t i : open) {
-        budget += floors[i];
+        budget += floor_widths[i];
     }
-    share_in_proportion(widths, std::move(open), budget, natural, floors);
+    share_in_proportion(widths, std::move(open), budget, natural, floor_widths);
     return widths;
 }
 

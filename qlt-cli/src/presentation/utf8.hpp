@@ -15,6 +15,8 @@ using quillet_client::text::character_at;
 // Columns the character takes on a terminal: 2 for wide ones, 0 for combining marks.
 [[nodiscard]] std::size_t width(const Character& c);
 [[nodiscard]] std::size_t width(std::string_view text);
+// Columns the text's widest character takes: 0 for empty text.
+[[nodiscard]] std::size_t widest_character(std::string_view text);
 
 // Eight bytes at once, for text checked a word at a time.
 inline constexpr std::uint64_t each_byte = 0x0101010101010101ULL;
