@@ -379,11 +379,11 @@ void share_in_proportion(std::vector<std::size_t>& widths, std::vector<std::size
 // natural widths.
 std::vector<std::size_t> share_width(const std::vector<std::size_t>& natural, const std::vector<Floor>& floors,
                                      std::size_t space) {
-    if (total_width(floors) > space) {
+    const std::size_t floor_total = total_width(floors);
+    if (floor_total > space) {
         return shrink_floors(floors, space);
     }
     const std::vector<std::size_t> floor_widths = widths_of(floors);
-    const std::size_t floor_total = total_width(floors);
     std::vector<std::size_t> widths = floor_widths;
     std::size_t extra = space - floor_total;
     std::vector<std::size_t> open;
