@@ -187,11 +187,22 @@ http::Response Client::send_once(const http::Request& request) const {
     return response;
 }
 
+ClientError Client::decode_failure(std::string url, std::exception_ptr cause, ReplyTo reply_to) {
+    if (reply_to == ReplyTo::write) {
+        try {
+            std::rethrow_exception(cause);
+        } catch (const std::exception& error) {
+            cause = std::make_exception_ptr(Error(message_of(error) + std::string(http::change_may_have_been_made)));
+        }
+    }
+    return ClientError::decode_error(std::move(url), std::move(cause));
+}
+
 void Client::send_ignoring_reply(const http::Request& request) const {
     const http::Response response = send_once(request);
     if (response_is_html(usable_content_type(response), response.body)) {
         const Error page("a web page came back instead of the tracker's reply");
-        throw_client_error(ClientError::decode_error(request.url, std::make_exception_ptr(page)));
+        throw_client_error(decode_failure(request.url, std::make_exception_ptr(page), ReplyTo::write));
     }
 }
 

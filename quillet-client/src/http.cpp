@@ -147,8 +147,8 @@ std::string_view method_name(Method method) {
     return {};
 }
 
-// What arrives for one request. Headers of interim replies (1xx, followed redirects) are dropped
-// when the next status line starts.
+// What arrives for one request, one hop of it. Headers of interim replies (1xx) are dropped when
+// the next status line starts.
 struct Reply {
     CURL* handle = nullptr;
     Method method = Method::get;
@@ -167,8 +167,8 @@ struct Reply {
     bool secure_only = false;     // every address reached is checked by the reach rule
     std::string refused_address;  // set when the reach rule stopped the request
     std::string_view start;       // the request's own address
-    std::string unfollowed_redirect;  // why a write's redirect was not followed
-    std::string redirect_target;      // where a redirect is followed to, by a new request
+    std::string unfollowed_redirect;  // why a redirect was not followed
+    std::string redirect_target;      // where the session sends the request next
 };
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
@@ -182,8 +182,15 @@ std::optional<std::string_view> location_of(const std::vector<Header>& headers) 
     return std::nullopt;
 }
 
-bool is_followed_redirect(long status, const std::vector<Header>& headers) {
-    return status >= 300 && status <= 399 && status != 304 && location_of(headers).has_value();
+std::string scheme_of(std::string_view address) {
+    const auto end = address.find("://");
+    return end == std::string_view::npos ? std::string() : text::lower_ascii(address.substr(0, end));
+}
+
+// The redirects the session follows; any other 3xx, or one without a Location, is a final status.
+bool is_redirect(long status, const std::vector<Header>& headers) {
+    const bool followed_status = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return followed_status && location_of(headers).has_value();
 }
 
 bool is_write(Method method) { return method != Method::get && method != Method::head; }
@@ -194,42 +201,35 @@ bool on_origin_of(std::string_view start, std::string_view target) {
     return origin && origin == url::origin_of(start);
 }
 
-// The address that answered with the headers now arriving: the last hop of a chain.
-std::string answered_address(CURL* handle) {
+// The address of the hop in flight: where it is sent, and what answers it.
+std::string hop_address(CURL* handle) {
     char* address = nullptr;
     curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &address);
     return address != nullptr ? address : "";
 }
 
-// A write follows a redirect only when it keeps its method and body (not 301, 302 or 303,
-// which libcurl turns into a GET) and stays on its origin, the one the tracker answers on. It
-// follows it itself, as a new request on a connection of its own: libcurl would carry a
-// redirect it follows on the connection it came on. Otherwise the reason is noted and the
-// request ends here, its change unmade.
-void stop_at_write_redirect(Reply& reply, long status) {
-    const std::string answered = answered_address(reply.handle);
+// Takes the redirect whose header block just ended: where the session sends the request next,
+// or why it does not. A read follows it wherever it leads, keeping GET or HEAD, but only to
+// http or https. A write follows only a 307 or 308, which keep its method and body, and only to
+// its own origin, the one the tracker answers on; otherwise it ends here, its change unmade.
+void take_redirect(Reply& reply, long status) {
+    const std::string answered = hop_address(reply.handle);
     const std::string location(location_of(reply.headers).value_or(""));
     const std::optional<std::string> target = url::resolved_reference(answered, location);
-    const bool changes_method = status == 301 || status == 302 || status == 303;
-    if (!changes_method && target && on_origin_of(reply.start, *target)) {
+    const bool usable = target && (scheme_of(*target) == "http" || scheme_of(*target) == "https");
+    const bool keeps_method = status == 307 || status == 308;
+    if (usable && (!is_write(reply.method) || (keeps_method && on_origin_of(reply.start, *target)))) {
         reply.redirect_target = *target;
         return;
     }
-    reply.unfollowed_redirect = fmt::format(
-        "the tracker answered {} {} with {} to {}; qlt did not follow it, so the change was probably not made; "
-        "set the instance's URL to the address the tracker redirects to",
-        method_name(reply.method), url::for_display(answered), status, url::for_display(target.value_or(location)));
-}
-
-// A Location that is empty or only a fragment names the address that answered. libcurl takes it
-// to that address's parent path or does not follow it, so a read follows it itself, as a write
-// does; nothing for any other Location, which libcurl follows.
-std::optional<std::string> answered_address_target(const Reply& reply) {
-    const std::string location(location_of(reply.headers).value_or(""));
-    if (!location.empty() && location.front() != '#') {
-        return std::nullopt;
-    }
-    return url::resolved_reference(answered_address(reply.handle), location);
+    const std::string shown_target = url::for_display(target.value_or(location));
+    reply.unfollowed_redirect =
+        is_write(reply.method)
+            ? fmt::format("the tracker answered {} {} with {} to {}; qlt did not follow it, so the change was probably "
+                          "not made; set the instance's URL to the address the tracker redirects to",
+                          method_name(reply.method), url::for_display(answered), status, shown_target)
+            : fmt::format("{} redirected to {}, which is not an http or https address", url::for_display(answered),
+                          shown_target);
 }
 
 // A success body's announced length: over the limit, the body is refused before it is read;
@@ -270,18 +270,11 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
         long status = 0;
         curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
         reply.inside_headers = status < 200;
-        const bool redirect = is_followed_redirect(status, reply.headers);
-        if (redirect && is_write(reply.method)) {
-            stop_at_write_redirect(reply, status);
-            return 0;  // libcurl stops before following it
+        if (is_redirect(status, reply.headers)) {
+            take_redirect(reply, status);
+            return 0;  // its body is never read, and the session sends the next hop itself
         }
-        if (redirect) {
-            if (std::optional<std::string> target = answered_address_target(reply)) {
-                reply.redirect_target = std::move(*target);
-                return 0;
-            }
-        }
-        reply.final_headers_complete = status >= 200 && !redirect;
+        reply.final_headers_complete = status >= 200;
         reply.final_status = status;
         if (reply.final_headers_complete && !accepts_announced_body(reply, status)) {
             reply.body_too_large = true;
@@ -324,8 +317,6 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return length;
 }
 
-std::string too_many_redirects_text() { return fmt::format("Maximum ({}) redirects followed", max_redirects); }
-
 std::string too_large_text(std::size_t limit) {
     constexpr std::size_t mebibyte = 1024 * 1024;
     return limit % mebibyte == 0
@@ -333,25 +324,18 @@ std::string too_large_text(std::size_t limit) {
                : fmt::format("the reply is larger than the limit of {} bytes", limit);
 }
 
-// Runs once a connection stands, before each request is sent: the first and every redirect.
+// Runs once a connection stands, before each hop is sent: the request's own and every redirect's.
 int on_connected(void* user, char*, char*, int, int) {
     auto& reply = *static_cast<Reply*>(user);
     if (!reply.secure_only) {
         return CURL_PREREQFUNC_OK;
     }
-    char* address = nullptr;
-    curl_easy_getinfo(reply.handle, CURLINFO_EFFECTIVE_URL, &address);
-    const std::string target = address != nullptr ? address : "";
+    const std::string target = hop_address(reply.handle);
     if (within_reach(Reach::secure_only, reply.start, target)) {
         return CURL_PREREQFUNC_OK;
     }
     reply.refused_address = target;
     return CURL_PREREQFUNC_ABORT;
-}
-
-std::string scheme_of(std::string_view address) {
-    const auto end = address.find("://");
-    return end == std::string_view::npos ? std::string() : text::lower_ascii(address.substr(0, end));
 }
 
 // Names and file names inside Content-Disposition, escaped as browsers do.
@@ -538,8 +522,9 @@ void apply_invariants(CURL* handle, char* error_text, Reply& reply, Upload& uplo
     // Ids travel in path segments; "." or ".." must not be folded into another address.
     set_option(handle, CURLOPT_PATH_AS_IS, 1L);
     set_option(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    set_option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    set_option(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    // The session follows redirects itself, from whole header blocks only: libcurl would follow
+    // one whose block was cut, and take a write's body to another origin or turn it into a GET.
+    set_option(handle, CURLOPT_FOLLOWLOCATION, 0L);
     set_option(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set_option(handle, CURLOPT_HEADERFUNCTION, on_header);
     set_option(handle, CURLOPT_HEADERDATA, &reply);
@@ -723,9 +708,7 @@ bool write_went_out(CURL* easy, Method method) {
 
 // A transport failure, with the warning that the change may have been made when it may.
 TransportError transport_failure(bool change_unknown, std::string_view cause) {
-    return TransportError(change_unknown
-                              ? fmt::format("{}; the change may have been made, so check before you retry", cause)
-                              : std::string(cause));
+    return TransportError(change_unknown ? fmt::format("{}{}", cause, change_may_have_been_made) : std::string(cause));
 }
 
 bool closed_before_reply(CURLcode result) {
@@ -754,8 +737,7 @@ struct Session::Handle {
     // Nearly every request sends the same headers, token, proxy, limits and buffer size, so
     // each is handed to libcurl again only when it differs from the last request's.
     std::vector<Header> headers;
-    // The token the header lines carry. libcurl sends a header line naming Authorization only
-    // to the host, port and scheme the request began with, never on to another origin.
+    // The token the header lines carry: set for a hop on the request's own origin only.
     std::optional<SecretString> token;
     HeaderList header_lines;
     ProxySettings proxy;
@@ -832,7 +814,24 @@ struct Session::Handle {
         return reply;
     }
 
-    // What a finished transfer of `request` to `address` gave.
+    // libcurl's words for a failed transfer.
+    [[nodiscard]] std::string failure_text(CURLcode result) const {
+        return error_text[0] != '\0' ? std::string(error_text.data()) : std::string(curl_easy_strerror(result));
+    }
+
+    // Why a request that got no whole reply failed. libcurl takes a clean close inside the headers
+    // for the end of the reply; any other cause is its own.
+    [[nodiscard]] std::string failure_before_reply(CURLcode result, bool change_unknown) const {
+        if (result == CURLE_OK) {
+            return "the reply ended inside its headers";
+        }
+        if (change_unknown && !reply.inside_headers && closed_before_reply(result)) {
+            return "the connection closed before the tracker answered";
+        }
+        return failure_text(result);
+    }
+
+    // What the last hop of `request`, sent to `address`, gave.
     Response response_of(const Request& request, CURLcode result, const std::string& address) {
         CURL* handle = easy.get();
         if (reply.callback_error) {
@@ -845,36 +844,22 @@ struct Session::Handle {
             throw TransportError("refused " + reply.refused_address +
                                  ": only https, or plain http to a loopback address, is allowed here");
         }
+        // Once a write went out, the tracker may have made its change however the reply failed.
         const bool change_unknown = write_went_out(handle, request.method);
-        if (reply.inside_headers) {
-            throw transport_failure(change_unknown, "the reply ended inside its headers");
-        }
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         const bool too_large = reply.body_too_large;
-        // libcurl counts only its own redirects, the session all of them.
-        const std::string failure = result == CURLE_OK || reply.body_cut ? std::string()
-                                    : too_large        ? too_large_text(*request.max_body)
-                                    : result == CURLE_TOO_MANY_REDIRECTS ? too_many_redirects_text()
-                                    : error_text[0] != '\0' ? std::string(error_text.data())
-                                                            : std::string(curl_easy_strerror(result));
         // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
-        const bool reply_arrived =
-            (reply.final_headers_complete || too_large) && status != 0 && result != CURLE_TOO_MANY_REDIRECTS;
-        if (result != CURLE_OK && !reply_arrived) {
-            if (change_unknown && closed_before_reply(result)) {
-                throw transport_failure(true, "the connection closed before the tracker answered");
-            }
-            throw transport_failure(change_unknown && result == CURLE_OPERATION_TIMEDOUT, failure);
+        const bool reply_arrived = (reply.final_headers_complete || too_large) && status != 0;
+        if (!reply_arrived) {
+            throw transport_failure(change_unknown, failure_before_reply(result, change_unknown));
         }
-        char* final_url = nullptr;
-        curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &final_url);
-        Response response{static_cast<std::uint16_t>(status), final_url != nullptr ? final_url : address,
-                          std::move(reply.headers), std::move(reply.body), reply.body_cut, nullptr};
+        Response response{static_cast<std::uint16_t>(status), address, std::move(reply.headers),
+                          std::move(reply.body), reply.body_cut, nullptr};
         if (result != CURLE_OK && !reply.body_cut) {
             // After a write's 2xx the tracker took it: only the reply of its change is lost.
-            response.body_error = std::make_exception_ptr(
-                transport_failure(change_unknown && is_success(status) && !too_large, failure));
+            const std::string cause = too_large ? too_large_text(*request.max_body) : failure_text(result);
+            response.body_error = std::make_exception_ptr(transport_failure(change_unknown && is_success(status), cause));
         }
         return response;
     }
@@ -894,9 +879,8 @@ Session::Session(Session&&) noexcept = default;
 Session& Session::operator=(Session&&) noexcept = default;
 
 Response Session::send(const Request& request) {
-    const std::string scheme = scheme_of(request.url);
     // libcurl would guess "http://" for an address without a scheme and send the token in clear.
-    if (scheme.empty()) {
+    if (scheme_of(request.url).empty()) {
         throw TransportError("the address has no scheme (http:// or https://)");
     }
     Handle& handle = *handle_;
@@ -915,31 +899,24 @@ Response Session::send(const Request& request) {
     const UploadInFlight upload(handle.upload, multipart ? &*multipart : nullptr);
     handle.use_buffer_for(request.sink);
     handle.use_limits(request.limits);
-    handle.use_proxy(scheme, request.reach);
     handle.use_connection_for(request.method);
 
+    // Every hop is a transfer of its own, a body sent from its first byte each time.
     std::string address = ascii_address(request.url);
-    // A redirect left to the session (a write's to its own origin, a read's to the address that
-    // answered) is sent anew from here, a body from its first byte. The ones libcurl follows
-    // count towards the same limit.
-    for (long redirects = 0;;) {
+    for (long redirects = 0;; ++redirects) {
+        handle.use_proxy(scheme_of(address), request.reach);
         handle.error_text.fill('\0');
         Reply& reply = handle.start_reply(request);
         set_option(easy, CURLOPT_URL, address.c_str());
-        set_option(easy, CURLOPT_MAXREDIRS, max_redirects - redirects);
         apply_method(easy, request.method, request.body ? &*request.body : nullptr, handle.upload);
         const CURLcode result = curl_easy_perform(easy);
         if (reply.redirect_target.empty()) {
             return handle.response_of(request, result, address);
         }
-        long followed = 0;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &followed);
-        redirects += followed + 1;
-        if (redirects > max_redirects) {
-            throw TransportError(too_many_redirects_text());
+        if (redirects == max_redirects) {
+            throw TransportError(fmt::format("Maximum ({}) redirects followed", max_redirects));
         }
         address = ascii_address(reply.redirect_target);
-        // libcurl may have led a read to another origin first, which never gets the token.
         handle.use_headers(headers, on_origin_of(request.url, address) ? request.bearer_token : nullptr);
         if (multipart) {
             multipart->rewind();

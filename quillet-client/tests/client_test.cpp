@@ -215,22 +215,31 @@ TEST_F(ClientTest, PostsAreSentOnceWithACompactJsonBody) {
     EXPECT_TRUE(pauses.empty());
 }
 
+// The tracker said yes: a reply that is not read may be anything but a web page, while one that
+// is decoded and fails says the change may have been made.
 TEST_F(ClientTest, IgnoringCallsAcceptAnySuccessBodyWhileDecodingOnesNeedJson) {
     tracker.answer("POST", "/api/commands", Reply::text(204, ""));
     tracker.answer("DELETE", "/api/issues/A-1", Reply::text(200, "whatever"));
+    tracker.answer("DELETE", "/api/issues/A-2", Reply::text(200, ""));
     tracker.answer("POST", "/api/empty", Reply::text(200, ""));
+    tracker.answer("POST", "/api/none", Reply::text(204, ""));
     Client tracker_client = client();
 
     tracker_client.post_ignore("/api/commands", nlohmann::ordered_json::object());
     tracker_client.delete_ignore("/api/issues/A-1");
-    const ClientError error = client_error_of(
-        [&] { static_cast<void>(tracker_client.post_json<nlohmann::ordered_json>("/api/empty", nlohmann::ordered_json::object())); });
+    tracker_client.delete_ignore("/api/issues/A-2");
+    for (const std::string path : {"/api/empty", "/api/none"}) {
+        const ClientError error = client_error_of(
+            [&] { static_cast<void>(tracker_client.post_json<nlohmann::ordered_json>(path, nlohmann::ordered_json::object())); });
 
-    EXPECT_EQ(error.kind(), ClientError::Kind::decode);
+        EXPECT_EQ(error.kind(), ClientError::Kind::decode) << path;
+        EXPECT_THAT(error.message(), testing::EndsWith(http::change_may_have_been_made)) << path;
+    }
     EXPECT_EQ(tracker.requests("DELETE", "/api/issues/A-1").size(), 1U);
 }
 
-// A sign-in or proxy page in place of the tracker's reply: the change was never made.
+// A sign-in or proxy page in place of the tracker's answer: whether the change was made is
+// unknown, so the error says it may have been.
 TEST_F(ClientTest, IgnoringCallsFailOnAWebPage) {
     Reply page = Reply::text(200, "<html><body>Sign in</body></html>");
     page.content_type = "text/html; charset=utf-8";
@@ -244,31 +253,41 @@ TEST_F(ClientTest, IgnoringCallsFailOnAWebPage) {
 
     for (const ClientError& error : {posted, deleted}) {
         EXPECT_EQ(error.kind(), ClientError::Kind::decode);
-        EXPECT_THAT(std::string(error.what()), HasSubstr("a web page came back instead of the tracker's reply"));
+        EXPECT_THAT(std::string(error.what()), HasSubstr("a web page came back instead of the tracker's reply" +
+                                                         std::string(http::change_may_have_been_made)));
     }
 }
 
+// A reply that never comes, and one whose status line comes and then nothing: libcurl's own
+// cause, the time limit, names either.
+std::vector<Reply> stalled_replies() {
+    Reply silent = Reply::json("{}");
+    silent.delay = std::chrono::seconds(30);
+    Reply after_status = Reply::json("{}");
+    after_status.head_cut = qlt::testing::HeadCut::after_status_line;
+    after_status.silence_before_close = std::chrono::seconds(30);
+    return {silent, after_status};
+}
+
 TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
-    Reply slow = Reply::json("{}");
-    slow.delay = std::chrono::seconds(30);
-    tracker.answer("GET", "/api/slow", slow);
     ClientOptions options;
     options.request_limit = milliseconds(100);
+    for (const Reply& stalled : stalled_replies()) {
+        FakeTracker slow;
+        slow.answer("GET", "/api/slow", stalled);
 
-    const ClientError error = client_error_of(
-        [&] { static_cast<void>(client(tracker.url(), options).get_json<nlohmann::ordered_json>("/api/slow")); });
+        const ClientError error = client_error_of(
+            [&] { static_cast<void>(client(slow.url(), options).get_json<nlohmann::ordered_json>("/api/slow")); });
 
-    EXPECT_EQ(error.kind(), ClientError::Kind::transport);
-    EXPECT_EQ(tracker.requests().size(), 3U);
+        EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+        EXPECT_THAT(error.message(), HasSubstr(": Operation timed out after "));
+        EXPECT_EQ(slow.requests().size(), 3U);
+    }
 }
 
 // The tracker may have made the change before the limit struck, so a write says so; one that
 // never reached it does not. Each is sent once.
 TEST_F(ClientTest, AWriteBeyondItsTimeLimitMayHaveMadeItsChange) {
-    constexpr std::string_view warning = "; the change may have been made, so check before you retry";
-    Reply slow = Reply::json(R"([{"id":"8-1"}])");
-    slow.delay = std::chrono::seconds(30);
-    tracker.set_default(slow);
     ClientOptions options;
     options.request_limit = milliseconds(100);
     options.stall_limit = milliseconds(1000);
@@ -282,17 +301,22 @@ TEST_F(ClientTest, AWriteBeyondItsTimeLimitMayHaveMadeItsChange) {
                 "/api/w", {{"file", "notes.txt", std::make_shared<TextSource>("some notes")}}));
         },
     };
-    const Client tracker_client = client(tracker.url(), options);
     const Client unreachable = client("http://127.0.0.1:1", options);
-    for (std::size_t i = 0; i < std::size(writes); ++i) {
-        SCOPED_TRACE(i);
-        const std::size_t before = tracker.requests().size();
-        const ClientError timed_out = client_error_of([&] { writes[i](tracker_client); });
-        EXPECT_EQ(timed_out.kind(), ClientError::Kind::transport);
-        EXPECT_THAT(timed_out.message(), testing::StartsWith("transport error to " + tracker.url() + "/api/w: Operation "));
-        EXPECT_THAT(timed_out.message(), testing::EndsWith(warning));
-        EXPECT_EQ(tracker.requests().size(), before + 1);
-        EXPECT_THAT(client_error_of([&] { writes[i](unreachable); }).message(), Not(HasSubstr(warning)));
+    for (const Reply& stalled : stalled_replies()) {
+        FakeTracker slow;
+        slow.set_default(stalled);
+        const Client tracker_client = client(slow.url(), options);
+        for (std::size_t i = 0; i < std::size(writes); ++i) {
+            SCOPED_TRACE(i);
+            const std::size_t before = slow.requests().size();
+            const ClientError timed_out = client_error_of([&] { writes[i](tracker_client); });
+            EXPECT_EQ(timed_out.kind(), ClientError::Kind::transport);
+            EXPECT_THAT(timed_out.message(), testing::StartsWith("transport error to " + slow.url() + "/api/w: Operation "));
+            EXPECT_THAT(timed_out.message(), testing::EndsWith(http::change_may_have_been_made));
+            EXPECT_EQ(slow.requests().size(), before + 1);
+            EXPECT_THAT(client_error_of([&] { writes[i](unreachable); }).message(),
+                        Not(HasSubstr(http::change_may_have_been_made)));
+        }
     }
 }
 
@@ -467,6 +491,45 @@ TEST_F(ClientTest, AWriteFollowsOnlyA307Or308ToItsOwnOrigin) {
             }
         }
     }
+}
+
+// Only 301, 302, 303, 307 and 308 are redirects: any other 3xx is the final answer, for reads
+// and writes alike, whatever Location it names.
+TEST_F(ClientTest, AnyOther3xxIsAFinalStatus) {
+    for (const int status : {300, 304, 305, 306, 309, 399}) {
+        FakeTracker home;
+        home.answer("GET", "/api/w", Reply::redirect("/moved", status));
+        home.answer("POST", "/api/w", Reply::redirect("/moved", status));
+        const Client tracker_client = client(home.url());
+        SCOPED_TRACE(status);
+
+        const ClientError read = client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/w")); });
+        const ClientError write = client_error_of([&] { tracker_client.post_ignore("/api/w", nlohmann::ordered_json::object()); });
+
+        for (const ClientError& error : {read, write}) {
+            EXPECT_EQ(error.kind(), ClientError::Kind::status);
+            EXPECT_EQ(error.status(), status);
+        }
+        EXPECT_EQ(home.requests().size(), 2U);
+    }
+}
+
+// A read is retried as after any address that cannot be used; a write is refused.
+TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
+    const std::string ftp = "ftp://127.0.0.1:" + std::to_string(tracker.port()) + "/api/w";
+    tracker.answer("GET", "/api/w", Reply::redirect(ftp));
+    tracker.answer("POST", "/api/w", Reply::redirect(ftp, 307));
+    const Client tracker_client = client();
+    const std::string url = tracker.url() + "/api/w";
+
+    const ClientError read = client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/w")); });
+    const ClientError write = client_error_of([&] { tracker_client.post_ignore("/api/w", nlohmann::ordered_json::object()); });
+
+    EXPECT_EQ(read.message(), "transport error to " + url + ": " + url + " redirected to " + ftp +
+                                  ", which is not an http or https address");
+    EXPECT_EQ(tracker.requests("GET", "/api/w").size(), 3U);
+    EXPECT_THAT(write.message(), HasSubstr("with 307 to " + ftp + "; qlt did not follow it, so the change was probably not made"));
+    EXPECT_EQ(tracker.requests("POST", "/api/w").size(), 1U);
 }
 
 // The token goes to the base origin only, so an answer from elsewhere proves nothing of it.

@@ -95,6 +95,26 @@ TEST(Session, UpperCaseProxyVariablesAreHonouredAndNoProxyBypassesThem) {
     EXPECT_EQ(target.requests().size(), 1U);
 }
 
+// The first hop goes direct, as no http proxy is set; the redirect's hop asks the https proxy
+// for a tunnel, which this one refuses.
+TEST(Session, EachHopTakesTheProxyOfItsOwnScheme) {
+    qlt::testing::FakeTracker https_proxy;
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/a", qlt::testing::Reply::redirect("https://tracker.invalid/b"));
+    const ScopedEnv env({{"http_proxy", ""}, {"HTTP_PROXY", ""}, {"all_proxy", ""}, {"ALL_PROXY", ""},
+                         {"no_proxy", ""}, {"NO_PROXY", ""}, {"https_proxy", https_proxy.url()}});
+    Session session;
+    Request request;
+    request.url = target.url() + "/a";
+    try {
+        static_cast<void>(session.send(request));
+        ADD_FAILURE() << "the refused tunnel was not noticed";
+    } catch (const TransportError& error) {
+        EXPECT_THAT(error.message(), ::testing::HasSubstr("CONNECT tunnel failed"));
+    }
+    EXPECT_EQ(target.requests().size(), 1U);
+}
+
 TEST(Session, AProxyOfTheShellDoesNotStandBetweenTestsAndTheFakeTracker) {
     const ScopedEnv env({{"http_proxy", "http://127.0.0.1:1"}, {"ALL_PROXY", "http://127.0.0.1:1"}});
     qlt::testing::FakeTracker target;
@@ -229,33 +249,56 @@ TEST(Session, ABodyCutShortOrResetFailsToReadAfterTheStatus) {
     }
 }
 
-// A reply whose head never ends is cut, whatever libcurl makes of a clean close there; a write
-// whose request went out may have made its change. A 3xx that is not followed is no cut.
-TEST(Session, AReplyEndingInsideItsHeadFailsAsTransport) {
+// A reply whose head never ends is cut, whatever libcurl makes of a clean close there, and a cut
+// redirect leads nowhere; a reply that is not HTTP fails in libcurl's words. A write whose
+// request went out may have made its change. A 3xx that is not followed is no cut.
+TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
     using qlt::testing::HeadCut;
     using qlt::testing::Reply;
     constexpr std::string_view cut_text = "the reply ended inside its headers";
-    const std::string warned = std::string(cut_text) + "; the change may have been made, so check before you retry";
     qlt::testing::FakeTracker target;
+    qlt::testing::FakeTracker elsewhere;
     target.answer("GET", "/unfollowed", Reply::text(302, "no Location"));
+    const auto cut = [](HeadCut where, Reply reply = Reply::json(R"({"id":"1"})")) {
+        reply.head_cut = where;
+        return reply;
+    };
+    const auto raw = [](std::string bytes) {
+        Reply reply;
+        reply.raw = std::move(bytes);
+        return reply;
+    };
+    const struct {
+        std::string name;
+        Reply reply;
+        std::string_view cause;
+    } shapes[] = {
+        {"after the status line", cut(HeadCut::after_status_line), cut_text},
+        {"inside the headers", cut(HeadCut::inside_headers), cut_text},
+        {"a redirect cut after its Location", cut(HeadCut::after_headers, Reply::redirect(elsewhere.url() + "/x", 307)),
+         cut_text},
+        {"no HTTP status line", raw("XTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"), "Received HTTP/0.9 when not allowed"},
+        {"a status code of two digits", raw("HTTP/1.1 20 OK\r\nContent-Length: 2\r\n\r\n{}"),
+         "Unsupported response code in HTTP response"},
+    };
     Session session;
-    for (const HeadCut cut : {HeadCut::after_status_line, HeadCut::inside_headers}) {
+    for (const auto& shape : shapes) {
         for (const auto& [method, name] : {std::pair{Method::get, "GET"}, {Method::post, "POST"}, {Method::delete_, "DELETE"}}) {
-            SCOPED_TRACE(std::string(name) + (cut == HeadCut::after_status_line ? " after the status line" : " in headers"));
-            Reply reply = Reply::json(R"({"id":"1"})");
-            reply.head_cut = cut;
-            target.answer(name, "/cut", reply);
+            SCOPED_TRACE(std::string(name) + " " + shape.name);
+            target.answer(name, "/cut", shape.reply);
             Request request;
             request.method = method;
             request.url = target.url() + "/cut";
             try {
                 static_cast<void>(session.send(request));
-                ADD_FAILURE() << "a cut reply counted as complete";
+                ADD_FAILURE() << "a broken reply counted as complete";
             } catch (const TransportError& error) {
-                EXPECT_EQ(error.message(), method == Method::get ? std::string(cut_text) : warned);
+                const std::string warning = method == Method::get ? "" : std::string(change_may_have_been_made);
+                EXPECT_EQ(error.message(), std::string(shape.cause) + warning);
             }
         }
     }
+    EXPECT_TRUE(elsewhere.requests().empty());
     Request unfollowed;
     unfollowed.url = target.url() + "/unfollowed";
     EXPECT_EQ(session.send(unfollowed).status, 302);

@@ -16,6 +16,7 @@
 
 #include "every_command.hpp"
 #include "release_server.hpp"
+#include "transport_texts.hpp"
 
 namespace qlt::testing {
 namespace {
@@ -67,18 +68,14 @@ struct Fault {
     bool (*applies)(const RecordedRequest&, const Reply& healthy) = always;
     // A transport failure the line fails with, whatever it meets it in: its error says so.
     std::string_view transport_cause = {};
+    // `elsewhere` is never asked, even by a read.
+    bool leaves_elsewhere_alone = false;
 };
 
 bool is_json(const RecordedRequest&, const Reply& reply) { return reply.content_type.starts_with("application/json"); }
 
 bool is_sidecar(const RecordedRequest& request, const Reply&) { return request.path.ends_with(".sha256"); }
 
-Reply head_cut(Reply healthy, HeadCut cut) {
-    healthy.head_cut = cut;
-    return healthy;
-}
-
-constexpr std::string_view cut_head = "the reply ended inside its headers";
 
 Reply error_reply(int status) {
     return Reply::json(R"({"error":"Refused","error_description":")" + std::string(json_hostile) + R"("})", status);
@@ -110,6 +107,11 @@ const std::vector<Fault>& faults() {
              return head_cut(std::move(healthy), HeadCut::inside_headers);
          },
          always, cut_head},
+        {"redirect to another origin cut after its Location",
+         [](const RecordedRequest& request, Reply, const std::string& elsewhere) {
+             return head_cut(Reply::redirect(elsewhere + request.target, 302), HeadCut::after_headers);
+         },
+         always, cut_head, true},
         {"web page", [](const RecordedRequest&, Reply, const std::string&) {
              Reply page = Reply::text(200, "<html><body>" + std::string(raw_hostile) + "</body></html>");
              page.content_type = "text/html; charset=utf-8";
@@ -185,7 +187,7 @@ public:
         const std::lock_guard lock(mutex_);
         if (++seen_ == at_ && fault_.applies(request, healthy)) hit_ = request.method + " " + request.target;
         if (!hit_ || *hit_ != request.method + " " + request.target) return healthy;
-        if (request.method == "GET") ++gets_served_;
+        ++(request.method == "GET" ? gets_served_ : writes_served_);
         return fault_.reply(request, std::move(healthy), elsewhere_);
     }
 
@@ -200,6 +202,12 @@ public:
         return gets_served_;
     }
 
+    // How many times a write was given the fault: it is never sent again.
+    [[nodiscard]] std::size_t writes_served() const {
+        const std::lock_guard lock(mutex_);
+        return writes_served_;
+    }
+
 private:
     const Fault& fault_;
     std::size_t at_;
@@ -207,6 +215,7 @@ private:
     mutable std::mutex mutex_;
     std::size_t seen_ = 0;
     std::size_t gets_served_ = 0;
+    std::size_t writes_served_ = 0;
     std::optional<std::string> hit_;  // "METHOD target" of the request hit
 };
 
@@ -363,7 +372,8 @@ protected:
         EXPECT_THAT(result.err, StartsWith("Error: ")) << result.out;
     }
 
-    // The client tries a GET three times over; the login check and the release reads once.
+    // The client tries a GET three times over, the login check and the release reads once; a
+    // write once, saying its change may have been made.
     void expect_a_transport_failure(const RunResult& result, const Fault& fault, const FaultFilter& filter) const {
         if (result.status != 0) {
             EXPECT_THAT(result.err, HasSubstr(fault.transport_cause));
@@ -371,6 +381,10 @@ protected:
         }
         if (filter.gets_served() > 0) {
             EXPECT_EQ(filter.gets_served(), is_login() || is_version() ? 1U : 3U);
+        }
+        if (filter.writes_served() > 0) {
+            EXPECT_EQ(filter.writes_served(), 1U);
+            EXPECT_THAT(result.err, HasSubstr(change_warning));
         }
     }
 
@@ -393,8 +407,10 @@ TEST_P(FaultInjection, EachFaultFailsClearlyAndLeavesEveryFileAsItWas) {
                 return (*filter)(request, std::move(healthy));
             });
             const auto before = snapshot(home.root());
+            const std::size_t asked_elsewhere = elsewhere.requests().size();
             const RunResult result = run_line();
             if (!filter->served()) continue;
+            if (fault.leaves_elsewhere_alone) EXPECT_EQ(elsewhere.requests().size(), asked_elsewhere);
             any_served = true;
             const bool at_last = at == At::last || last == 1;
             expect_a_clear_failure(result, at_last ? success_despite(fault) : std::nullopt);

@@ -19,6 +19,7 @@
 #include "demo/demo_tracker.hpp"
 #include "process_runner.hpp"
 #include "temp_home.hpp"
+#include "transport_texts.hpp"
 
 namespace qlt::testing {
 namespace {
@@ -162,53 +163,90 @@ TEST_F(WrittenOnce, AWriteWhoseConnectionDiesBeforeTheReplyFailsAndIsNotSentAgai
     }
 }
 
-constexpr std::string_view change_warning = "; the change may have been made, so check before you retry";
 
-Reply head_cut(Reply reply, HeadCut cut) {
-    reply.head_cut = cut;
-    return reply;
+// A redirect whose head stops after its Location line, leading to `location`.
+Reply cut_redirect(std::string location, int status) {
+    return head_cut(Reply::redirect(std::move(location), status), HeadCut::after_headers);
 }
 
-// Where a write's reply is cut. The tracker makes the change, or, `before_routes`, a proxy in
-// front of it answers a status line and closes, and nothing is made.
+std::string query_of(const std::string& target) {
+    const auto question = target.find('?');
+    return question == std::string::npos ? "" : target.substr(question);
+}
+
+// What a write is answered with instead of the tracker's reply: after the tracker made the
+// change, or, `before_routes`, by a proxy in front of it, so that nothing is made. `elsewhere`
+// is another origin's address.
 struct CutReply {
     std::string name;
-    std::function<Reply(Reply)> cut;
+    std::function<Reply(const RecordedRequest&, Reply, const std::string& elsewhere)> cut;
     bool before_routes = false;
-    std::string says = {};  // the cause, when not the cut headers'
+    std::string says = std::string(cut_head);  // the cause the line fails with
 };
 
 const CutReply cut_replies[] = {
-    {"after_its_status_line", [](Reply reply) { return head_cut(std::move(reply), HeadCut::after_status_line); }},
-    {"inside_its_headers", [](Reply reply) { return head_cut(std::move(reply), HeadCut::inside_headers); }},
+    {"after_its_status_line",
+     [](const RecordedRequest&, Reply reply, const std::string&) { return head_cut(std::move(reply), HeadCut::after_status_line); }},
+    {"inside_its_headers",
+     [](const RecordedRequest&, Reply reply, const std::string&) { return head_cut(std::move(reply), HeadCut::inside_headers); }},
     {"inside_its_body",
-     [](Reply reply) {
+     [](const RecordedRequest&, Reply reply, const std::string&) {
          if (reply.body.empty()) reply.body = "{}";  // an empty body has nothing to cut
          reply.cut_body_short = true;
          return reply;
      },
      false, "transfer closed with "},
     {"by_a_proxy_after_a_status_line",
-     [](Reply reply) { return head_cut(std::move(reply), HeadCut::after_status_line); }, true},
+     [](const RecordedRequest&, Reply reply, const std::string&) { return head_cut(std::move(reply), HeadCut::after_status_line); },
+     true},
+    {"as_a_redirect_to_its_own_address_cut_after_its_location",
+     [](const RecordedRequest& request, Reply, const std::string&) { return cut_redirect(request.target, 307); }},
+    {"as_a_redirect_to_another_origin_cut_after_its_location",
+     [](const RecordedRequest& request, Reply, const std::string& elsewhere) {
+         return cut_redirect(elsewhere + request.target, 307);
+     }},
+    {"by_a_proxy_as_a_see_other_to_an_issue_cut_after_its_location",
+     [](const RecordedRequest& request, Reply, const std::string&) {
+         return cut_redirect("/api/issues/DEMO-2" + query_of(request.target), 303);
+     },
+     true},
+    {"by_bytes_that_are_not_http",
+     [](const RecordedRequest&, Reply, const std::string&) {
+         Reply reply;
+         reply.raw = "XTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}";
+         return reply;
+     },
+     false, "Received HTTP/0.9 when not allowed"},
+    {"by_a_web_page",
+     [](const RecordedRequest&, Reply, const std::string&) {
+         Reply page = Reply::text(200, "<html><body>Signed out</body></html>");
+         page.content_type = "text/html";
+         return page;
+     },
+     false, std::string(change_warning)},
 };
 
 void PrintTo(const CutReply& cut, std::ostream* out) { *out << cut.name; }
 
-class WrittenOnceCut : public WrittenOnce, public ::testing::WithParamInterface<CutReply> {};
+class WrittenOnceCut : public WrittenOnce, public ::testing::WithParamInterface<CutReply> {
+protected:
+    FakeTracker elsewhere;
+};
 
-// The user cannot tell whether the change was made, so is told to check.
+// The user cannot tell whether the change was made, so is told to check; nothing is sent on to
+// where a cut redirect pointed.
 TEST_P(WrittenOnceCut, AWriteWhoseReplyIsCutFailsSayingTheChangeMayHaveBeenMade) {
     const CutReply& cut = GetParam();
-    const std::string says = cut.says.empty() ? "the reply ended inside its headers" + std::string(change_warning) : cut.says;
     auto armed = std::make_shared<std::atomic<bool>>(false);
     const auto hits = [armed](const RecordedRequest& request) { return is_write_request(request) && armed->exchange(false); };
+    const std::string other = elsewhere.url();
     if (cut.before_routes) {
-        tracker.server().set_gate([hits, &cut](const RecordedRequest& request) -> std::optional<Reply> {
-            return hits(request) ? std::optional(cut.cut(Reply::json("{}"))) : std::nullopt;
+        tracker.server().set_gate([hits, &cut, other](const RecordedRequest& request) -> std::optional<Reply> {
+            return hits(request) ? std::optional(cut.cut(request, Reply::json("{}"), other)) : std::nullopt;
         });
     } else {
-        tracker.server().set_filter([hits, &cut](const RecordedRequest& request, Reply reply) {
-            return hits(request) ? cut.cut(std::move(reply)) : reply;
+        tracker.server().set_filter([hits, &cut, other](const RecordedRequest& request, Reply reply) {
+            return hits(request) ? cut.cut(request, std::move(reply), other) : reply;
         });
     }
     for (const auto& line : write_lines) {
@@ -217,13 +255,15 @@ TEST_P(WrittenOnceCut, AWriteWhoseReplyIsCutFailsSayingTheChangeMayHaveBeenMade)
         *armed = true;
         const RunResult result = qlt(line);
         EXPECT_EQ(result.status, 1) << result.out;
-        EXPECT_THAT(result.err, HasSubstr(says));
+        EXPECT_THAT(result.err, HasSubstr(cut.says));
         EXPECT_THAT(result.err, HasSubstr(change_warning));
         EXPECT_EQ(writes_since(start).size(), 1U);
+        EXPECT_TRUE(is_write_request(tracker.server().requests().back())) << "a request followed the write";
         if (cut.before_routes) {
             EXPECT_EQ(result.out, "");
         }
     }
+    EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, WrittenOnceCut, ::testing::ValuesIn(cut_replies),

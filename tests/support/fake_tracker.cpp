@@ -62,21 +62,23 @@ void shut_down_connections(int server_port, std::optional<int> client_port) {
     for_each_connection(server_port, client_port, [](int fd) { shutdown(fd, SHUT_RDWR); });
 }
 
-// The start of a reply's head, written past cpp-httplib, which only writes whole replies.
+// What a reply cut inside its head, or not HTTP at all, sends: written past cpp-httplib, which
+// only writes whole replies.
 std::string head_start(const Reply& reply) {
+    if (reply.raw) {
+        return *reply.raw;
+    }
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Whatever\r\n";
     if (reply.head_cut == HeadCut::inside_headers) {
         head += "Content-Type: " + reply.content_type + "\r\nContent-Len";
     }
+    if (reply.head_cut == HeadCut::after_headers) {
+        head += "Content-Type: " + reply.content_type + "\r\n";
+        for (const auto& [name, value] : reply.headers) {
+            head += name + ": " + value + "\r\n";
+        }
+    }
     return head;
-}
-
-void send_head_start_and_close(int server_port, int client_port, const Reply& reply) {
-    const std::string head = head_start(reply);
-    for_each_connection(server_port, client_port, [&head](int fd) {
-        static_cast<void>(::send(fd, head.data(), head.size(), MSG_NOSIGNAL));
-        shutdown(fd, SHUT_RDWR);
-    });
 }
 
 // Resets the connection at once. cpp-httplib shuts a socket down in order before it closes it,
@@ -231,6 +233,11 @@ Reply Reply::dropped() {
     return reply;
 }
 
+Reply head_cut(Reply reply, HeadCut cut) {
+    reply.head_cut = cut;
+    return reply;
+}
+
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     const std::string wanted = quillet_client::text::lower_ascii(name);
     for (const auto& [key, value] : headers) {
@@ -307,6 +314,17 @@ struct FakeTracker::State {
         return !stopping_changed.wait_for(lock, delay, [this] { return stopping; });
     }
 
+    void send_head_start_and_close(int client_port, const Reply& reply) {
+        const std::string head = head_start(reply);
+        for_each_connection(port, client_port, [&head](int fd) {
+            static_cast<void>(::send(fd, head.data(), head.size(), MSG_NOSIGNAL));
+        });
+        if (reply.silence_before_close.count() > 0) {
+            static_cast<void>(wait(reply.silence_before_close));
+        }
+        shut_down_connections(port, client_port);
+    }
+
     // Half the body, then the reply's fault: a close, a reset, or a stall before the rest.
     // A provider that fails makes cpp-httplib close the connection.
     void send_in_halves(const Reply& reply, int client_port, httplib::Response& response) {
@@ -373,8 +391,8 @@ struct FakeTracker::State {
             shut_down_connections(port, request.remote_port);
             return;
         }
-        if (reply.head_cut != HeadCut::none) {
-            send_head_start_and_close(port, request.remote_port, reply);
+        if (reply.head_cut != HeadCut::none || reply.raw) {
+            send_head_start_and_close(request.remote_port, reply);
             return;
         }
         response.status = reply.status;

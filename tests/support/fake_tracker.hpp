@@ -24,6 +24,7 @@ enum class HeadCut {
     none,
     after_status_line,  // the status line only
     inside_headers,     // the status line and some headers, the last of them unfinished
+    after_headers,      // the status line and every header whole, without the empty line that ends them
 };
 
 // One scripted reply of the fake tracker.
@@ -35,6 +36,9 @@ struct Reply {
     std::chrono::milliseconds delay{0};  // wait before answering
     bool drop_connection = false;        // close the connection without any reply
     HeadCut head_cut = HeadCut::none;
+    std::optional<std::string> raw;      // these bytes instead of an HTTP reply, then a close
+    // With a head cut or raw bytes: how long the connection stays silent before it closes.
+    std::chrono::milliseconds silence_before_close{0};
     bool cut_body_short = false;         // send the headers and half the body, then close
     bool reset_mid_body = false;         // send the headers and half the body, then reset the connection
     std::chrono::milliseconds stall_mid_body{0};  // pause after half the body, then send the rest
@@ -48,6 +52,9 @@ struct Reply {
     [[nodiscard]] static Reply redirect(std::string location, int status = 302);
     [[nodiscard]] static Reply dropped();
 };
+
+// `reply` with its head cut at `cut`.
+[[nodiscard]] Reply head_cut(Reply reply, HeadCut cut);
 
 struct RecordedPart {
     std::string name;

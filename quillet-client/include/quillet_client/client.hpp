@@ -73,21 +73,24 @@ public:
         return {std::move(value), std::move(body)};
     }
 
+    // Writes are sent once. After a 2xx the tracker made the change, so a reply that then cannot
+    // be read, sized or decoded fails saying the change may have been made, lest the user make it
+    // twice; such an error keeps its kind.
     template <class T>
     [[nodiscard]] T post_json(std::string_view path, const nlohmann::ordered_json& body) const {
         const std::string url = url_for(path);
-        return decode_reply<T>(url, send_once(json_post(url, body)).body);
+        return decode_reply<T>(url, send_once(json_post(url, body)).body, ReplyTo::write);
     }
 
-    // Sent once; each part's content is read as it goes out.
+    // Each part's content is read as it goes out.
     template <class T>
     [[nodiscard]] T post_multipart_json(std::string_view path, MultipartForm form) const {
         const std::string url = url_for(path);
-        return decode_reply<T>(url, send_once(multipart_post(url, std::move(form))).body);
+        return decode_reply<T>(url, send_once(multipart_post(url, std::move(form))).body, ReplyTo::write);
     }
 
-    // Success on any 2xx reply whose body is not a web page (a proxy's or a sign-in page means
-    // the tracker never saw the request): that fails as a decode error.
+    // Success on any 2xx reply whose body is not a web page (a proxy's or a sign-in page may
+    // stand where the tracker's answer should): that fails as a decode error.
     void post_ignore(std::string_view path, const nlohmann::ordered_json& body) const;
     void delete_ignore(std::string_view path) const;
 
@@ -112,12 +115,17 @@ private:
     [[nodiscard]] http::Response send_once(const http::Request& request) const;
     void send_ignoring_reply(const http::Request& request) const;
 
+    // Whose reply is decoded: a write's failure to decode may follow a change that was made.
+    enum class ReplyTo { read, write };
+
+    [[nodiscard]] static ClientError decode_failure(std::string url, std::exception_ptr cause, ReplyTo reply_to);
+
     template <class T>
-    [[nodiscard]] static T decode_reply(const std::string& url, std::string_view bytes) {
+    [[nodiscard]] static T decode_reply(const std::string& url, std::string_view bytes, ReplyTo reply_to = ReplyTo::read) {
         try {
             return decode_json<T>(bytes);
         } catch (const std::exception&) {
-            throw_client_error(ClientError::decode_error(url, std::current_exception()));
+            throw_client_error(decode_failure(url, std::current_exception(), reply_to));
         }
     }
 

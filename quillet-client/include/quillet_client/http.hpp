@@ -16,14 +16,16 @@
 #include "quillet_client/secret.hpp"
 
 // The low-level HTTP session: one connection cache reused by every request sent through it.
-// Redirects (at most 10) are followed; the bearer token is sent to the request's own origin
-// only, never to where a redirect leads. An empty or fragment-only Location is followed to the
-// address that answered with it. A request other than GET or HEAD follows only a 307 or 308 to
-// its own origin: any other redirect ends it with a TransportError. A write, and each redirect
-// it follows, goes on a connection opened for it and is sent once: one whose request went out
-// and that then fails on the transport (closed, cut, out of time) is never sent again, and its
-// error says the change may have been made. No User-Agent, no compression, and the only default
-// headers are the ones the caller sets.
+// The session follows redirects itself, one hop at a time and only from a header block that
+// ended, at most 10 in a row, each hop's target resolved from the address that answered. It
+// decides at every hop: the bearer token goes only to the request's own origin, the reach rule
+// and the proxy of the hop's scheme apply. A GET or HEAD follows 301, 302, 303, 307 and 308 to
+// any http or https address. A write follows only a 307 or 308 to its own origin; any other
+// redirect ends it with a TransportError, its change unmade. Every other 3xx is a final status.
+// A write, and each hop of it, goes on a connection opened for it and is sent once: once its
+// request went out, any failure short of a complete final status (closed, cut, out of time, a
+// reply that is not HTTP, a 2xx body that cannot be read) says the change may have been made.
+// No User-Agent, no compression, and the only default headers are the ones the caller sets.
 namespace quillet_client::http {
 
 enum class Method { get, post, delete_, head };
@@ -78,6 +80,10 @@ enum class Reach { any, secure_only };
 // Whether a request that began at the address `start` may be sent on to `target`.
 [[nodiscard]] bool within_reach(Reach reach, std::string_view start, std::string_view target);
 
+// Ends the error of a write that went out and then failed: the tracker may have made the change,
+// and sending it again could make it twice.
+inline constexpr std::string_view change_may_have_been_made = "; the change may have been made, so check before you retry";
+
 // The largest JSON reply read: past it a reply is refused rather than held in memory.
 inline constexpr std::size_t json_reply_limit = std::size_t{128} * 1024 * 1024;
 
@@ -116,7 +122,7 @@ struct Response {
 };
 
 // Sending failed before a reply status and its whole header block arrived: connection, TLS,
-// timeout, a reply cut inside its headers, redirect limit, unusable address. The text never
+// timeout, a reply cut inside its headers or not HTTP, redirect limit, unusable address. The text never
 // holds request headers.
 class TransportError : public Error {
 public:
