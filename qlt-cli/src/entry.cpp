@@ -60,10 +60,10 @@ private:
 int run(const std::vector<std::string>& argv, quillet_client::ClientOptions client_options, Afterwards afterwards) {
     std::optional<ProcessState> restored;
     if (afterwards == Afterwards::process_goes_on) restored.emplace();
-    const StandardInput standard_input = claim_standard_input();
+    auto inherited = claim_standard_descriptors();
     ignore_signals_reported_as_errors();
 
-    Io io = Io::system(standard_input);
+    Io io = Io::system(std::move(inherited));
     if (restored) restored->clear_afterwards(io.in());
 
     cli::ParseOutcome outcome = cli::try_parse(argv, stdout_terminal_width().value_or(cli::default_help_width));

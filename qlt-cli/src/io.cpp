@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <iostream>
 #include <streambuf>
+#include <utility>
 
 #include "quillet_client/error.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 // throws reaches the reader because the stream rethrows under exceptions(badbit).
 class StandardInputBuffer : public std::streambuf {
 public:
-    explicit StandardInputBuffer(StandardInput input) : closed_(input == StandardInput::closed) {}
+    explicit StandardInputBuffer(bool closed) : closed_(closed) {}
 
 protected:
     int_type underflow() override {
@@ -49,18 +50,28 @@ private:
 
 }  // namespace
 
-StandardInput claim_standard_input() {
-    if (::fcntl(STDIN_FILENO, F_GETFD) >= 0 || errno != EBADF) {
-        return StandardInput::open;
+quillet_client::descriptors::Inherited claim_standard_descriptors() {
+    auto inherited = quillet_client::descriptors::Inherited::now();
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (!inherited.includes(fd)) {
+            // The lowest free descriptor, so this one, as those below it are open by now;
+            // without /dev/null there is nothing better to do.
+            ::open("/dev/null", O_RDONLY);
+        }
     }
-    // The lowest free descriptor, so 0; without /dev/null there is nothing better to do.
-    ::open("/dev/null", O_RDONLY);
-    return StandardInput::closed;
+    return inherited;
 }
 
 Io::Io(std::ostream& out, std::ostream& err, std::istream& in, bool out_is_terminal,
-       std::optional<std::size_t> terminal_width)
-    : out_(&out), err_(&err), in_(&in), out_is_terminal_(out_is_terminal), terminal_width_(terminal_width) {}
+       std::optional<std::size_t> terminal_width, quillet_client::descriptors::Inherited inherited)
+    : out_(&out),
+      err_(&err),
+      in_(&in),
+      out_is_terminal_(out_is_terminal),
+      terminal_width_(terminal_width),
+      inherited_(std::move(inherited)) {}
+
+Io Io::with_error_as_output() const { return Io(*err_, *err_, *in_, false, std::nullopt, inherited_); }
 
 std::optional<std::size_t> stdout_terminal_width() {
     if (::isatty(STDOUT_FILENO) != 1) {
@@ -73,12 +84,12 @@ std::optional<std::size_t> stdout_terminal_width() {
     return 80;
 }
 
-Io Io::system(StandardInput input) {
+Io Io::system(quillet_client::descriptors::Inherited inherited) {
     const auto width = stdout_terminal_width();
-    static StandardInputBuffer input_buffer(input);
+    static StandardInputBuffer input_buffer(!inherited.includes(STDIN_FILENO));
     static std::istream standard_input(&input_buffer);
     standard_input.exceptions(std::ios::badbit);
-    return Io(std::cout, std::cerr, standard_input, width.has_value(), width);
+    return Io(std::cout, std::cerr, standard_input, width.has_value(), width, std::move(inherited));
 }
 
 TestIo::TestIo(std::string input, std::optional<std::size_t> terminal_width)

@@ -1,9 +1,13 @@
 #include "quillet_client/descriptors.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <string_view>
 #include <system_error>
 
 namespace quillet_client::descriptors {
@@ -12,7 +16,35 @@ namespace {
 
 [[noreturn]] void fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
 
+bool is_open(int fd) { return ::fcntl(fd, F_GETFD) >= 0 || errno != EBADF; }
+
 }  // namespace
+
+Inherited Inherited::now() {
+    std::vector<int> fds;
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (listing == nullptr) {
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+            if (is_open(fd)) {
+                fds.push_back(fd);
+            }
+        }
+        return Inherited(std::move(fds));
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        int fd = -1;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), fd);
+        if (error == std::errc() && end == name.data() + name.size() && fd != ::dirfd(listing)) {
+            fds.push_back(fd);
+        }
+    }
+    ::closedir(listing);
+    std::sort(fds.begin(), fds.end());
+    return Inherited(std::move(fds));
+}
+
+bool Inherited::includes(int fd) const { return !fds_ || std::binary_search(fds_->begin(), fds_->end(), fd); }
 
 void Descriptor::reset() noexcept {
     if (fd_ >= 0) {

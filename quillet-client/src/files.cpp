@@ -180,7 +180,8 @@ void check_not_planted(const std::filesystem::path& path, const struct stat& inf
 }
 
 // The same, looked at before the FIFO is opened: an open alone would release its owner's
-// writer or reader blocked on it, and tell them the moment we came.
+// writer or reader blocked on it, and tell them the moment we came. An owner who renames
+// entries can race this look, but the check after the open still refuses the FIFO.
 void check_not_planted_before_opening(const std::filesystem::path& path, std::string_view refusal) {
     const std::filesystem::path file = resolve_links(path);
     struct stat info {};
@@ -301,9 +302,22 @@ std::string read_pipe_to_end(int fd, const ReadOptions& options) {
     }
 }
 
-// The number of the descriptor that a link of /proc/self/fd is, else none. The directories are
-// compared as the kernel resolves them, so /dev/fd/1 and /proc/<our pid>/fd/1 are descriptor 1
-// too.
+// Whether the directory, as the kernel resolves it, lists this process's descriptors: that of
+// /proc/self/fd (/proc/<pid>/fd, which /dev/fd is too) or of /proc/thread-self/fd
+// (/proc/<pid>/task/<tid>/fd).
+bool is_own_descriptor_directory(const std::filesystem::path& directory) {
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        std::error_code error;
+        const std::filesystem::path resolved = std::filesystem::canonical(own, error);
+        if (!error && resolved == directory) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The number of the descriptor that an entry of an own descriptor directory names, whether or
+// not one is open there, else none.
 std::optional<int> descriptor_link(const std::filesystem::path& link) {
     const std::string name = link.filename().string();
     constexpr std::size_t max_digits = 9;  // within int
@@ -312,11 +326,7 @@ std::optional<int> descriptor_link(const std::filesystem::path& link) {
     }
     std::error_code error;
     const std::filesystem::path directory = std::filesystem::canonical(directory_of(link), error);
-    if (error) {
-        return std::nullopt;
-    }
-    const std::filesystem::path own_descriptors = std::filesystem::canonical("/proc/self/fd", error);
-    if (error || directory != own_descriptors) {
+    if (error || !is_own_descriptor_directory(directory)) {
         return std::nullopt;
     }
     return std::stoi(name);
@@ -357,11 +367,12 @@ std::filesystem::path follow_links(const std::filesystem::path& path, ChainEnd e
 }
 
 // A duplicate to write through, refused at once for a descriptor not open for writing, so that
-// nothing is fetched for it.
-int duplicate_for_writing(int descriptor) {
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0) {
-        throw_os_error("write", errno);
+// nothing is fetched for it. One the process was not started with is not the user's, whatever
+// holds it now.
+int duplicate_for_writing(int descriptor, const descriptors::Inherited& inherited) {
+    const int flags = inherited.includes(descriptor) ? ::fcntl(descriptor, F_GETFL) : -1;
+    if (flags < 0) {  // EBADF, its only failure
+        throw Error(fmt::format("descriptor {} is not open", descriptor));
     }
     if ((flags & O_ACCMODE) == O_RDONLY) {
         throw_os_error("write", EBADF);
@@ -378,8 +389,7 @@ int duplicate_for_writing(int descriptor) {
 std::filesystem::path resolve_links(const std::filesystem::path& path) { return follow_links(path, ChainEnd::last_target); }
 
 std::optional<int> named_descriptor(const std::filesystem::path& path) {
-    const std::filesystem::path end = follow_links(path, ChainEnd::descriptor);
-    return is_symbolic_link(end) ? descriptor_link(end) : std::nullopt;
+    return descriptor_link(follow_links(path, ChainEnd::descriptor));
 }
 
 std::filesystem::path destination(const std::filesystem::path& path, Links links) {
@@ -403,7 +413,7 @@ AtomicFile::AtomicFile(const std::filesystem::path& path, WriteOptions options) 
     if (options.links == Links::follow && options.descriptors == NamedDescriptors::written_through) {
         if (const auto descriptor = named_descriptor(path)) {
             target_ = path;
-            fd_ = duplicate_for_writing(*descriptor);
+            fd_ = duplicate_for_writing(*descriptor, options.inherited);
             writes_through_ = true;
             through_named_descriptor_ = true;
             return;

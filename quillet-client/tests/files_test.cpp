@@ -260,8 +260,8 @@ TEST_F(FilesTest, APipeReachedThroughProcIsWrittenInto) {
     EXPECT_THAT(names(), ElementsAre("config", "home", "out"));
 }
 
-// /dev/stdout and the like are links of /proc/self/fd, which a write may go through rather
-// than reopen.
+// /dev/stdout and the like are links of /proc/self/fd or /proc/thread-self/fd, which a write
+// may go through rather than reopen; a closed one is named too, so that it is refused as such.
 TEST_F(FilesTest, NamedDescriptorsAreFoundThroughAnyChainOfLinks) {
     std::array<int, 2> ends{};
     ASSERT_EQ(::pipe(ends.data()), 0);
@@ -277,8 +277,10 @@ TEST_F(FilesTest, NamedDescriptorsAreFoundThroughAnyChainOfLinks) {
         {"/dev/fd/" + write_end, ends[1]},
         {"/proc/self/fd/" + write_end, ends[1]},
         {"/proc/" + std::to_string(::getpid()) + "/fd/" + write_end, ends[1]},
+        {"/proc/thread-self/fd/" + write_end, ends[1]},
         {path("to-pipe"), ends[1]},
-        {"/dev/fd/" + std::to_string(closed), std::nullopt},
+        {"/dev/fd/" + std::to_string(closed), closed},
+        {"/proc/thread-self/fd/" + std::to_string(closed), closed},
         {"/proc/self/fdinfo/" + write_end, std::nullopt},
         {path("plain"), std::nullopt},
         {path("absent"), std::nullopt},

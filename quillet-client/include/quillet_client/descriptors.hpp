@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Owned file descriptors, pipes, and reading what a child process wrote into one.
 namespace quillet_client::descriptors {
@@ -39,6 +41,23 @@ struct Pipe {
 
 // A pipe whose ends close on exec. Throws std::system_error "pipe".
 [[nodiscard]] Pipe make_pipe();
+
+// The descriptors a process was started with; made by default, a record of none that takes
+// every descriptor for one of them.
+class Inherited {
+public:
+    Inherited() = default;
+    // Those open now, from /proc/self/fd (without it, those of 0, 1 and 2 that are open): call
+    // before the process opens anything.
+    [[nodiscard]] static Inherited now();
+    // Whether the descriptor is one of them (always, for a record of none).
+    [[nodiscard]] bool includes(int fd) const;
+
+private:
+    explicit Inherited(std::vector<int> fds) : fds_(std::move(fds)) {}
+
+    std::optional<std::vector<int>> fds_;  // sorted
+};
 
 // Makes reads and writes on `fd` return at once. Throws std::system_error "fcntl".
 void set_nonblocking(int fd);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "quillet_client/descriptors.hpp"
 #include "quillet_client/error.hpp"
 
 // Whole-file reading and writing. A file is never seen half-written: writes go to a new
@@ -37,13 +38,18 @@ enum class Links {
 enum class NamedDescriptors {
     followed,         // like any link: a regular file behind it is replaced whole
     written_through,  // through a duplicate of the descriptor, at its offset (appending where it was
-                      // opened to append), never replaced: a stream the user sent to /dev/stdout
+                      // opened to append), never replaced: a stream the user sent to /dev/stdout;
+                      // a descriptor that is not open is refused
 };
 
 struct WriteOptions {
     Access access = Access::usual;
     Links links = Links::follow;
     NamedDescriptors descriptors = NamedDescriptors::followed;
+    // The descriptors the process was started with. Under written_through a name of any other
+    // one is refused as not open: whatever holds it now, the process opened itself (a socket of
+    // libcurl's), not the user.
+    quillet_client::descriptors::Inherited inherited{};
 };
 
 // A file that exists but is not used: too large, not trusted, of the wrong kind, a link not
@@ -65,9 +71,9 @@ public:
 // world-writable directory, owned neither by this user nor by the directory's owner.
 [[nodiscard]] std::filesystem::path resolve_links(const std::filesystem::path& path);
 
-// The open descriptor of this process that `path` names, itself or through a chain of links:
-// a link of /proc/self/fd or /dev/fd, as /dev/stdout and /dev/stderr are. None for any other
-// path, or for a descriptor that is not open. Throws what resolve_links throws.
+// The descriptor of this process that `path` names, itself or through a chain of links, open
+// or not: an entry of /proc/self/fd, /proc/thread-self/fd or /dev/fd, as /dev/stdout and
+// /dev/stderr are. None for any other path. Throws what resolve_links throws.
 [[nodiscard]] std::optional<int> named_descriptor(const std::filesystem::path& path);
 
 // The file a write to `path` lands in (see Links), checked so that a caller can fail before
@@ -122,7 +128,8 @@ private:
 class AtomicFile {
 public:
     // Throws what destination() throws, or when the temporary file cannot be created (a
-    // missing directory, no access).
+    // missing directory, no access); under written_through, "descriptor N is not open" for a
+    // named descriptor that is not (see WriteOptions::inherited).
     explicit AtomicFile(const std::filesystem::path& path, WriteOptions options = {});
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;

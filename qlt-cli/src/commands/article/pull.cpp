@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <fmt/format.h>
+
+#include <string_view>
 
 #include "commands/article/article.hpp"
 #include "commands/toolkit/context.hpp"
@@ -23,9 +27,15 @@ using quillet_client::article_file::ArticleFrontmatter;
 // The default name comes from the tracker's id: a link there is never followed.
 files::Links links_for(const cli::ArticlePullArgs& args) { return args.out ? files::Links::follow : files::Links::refuse; }
 
-// Checked before the existence test, so a link at the default name is named as such.
-void check_destination(const std::filesystem::path& path, files::Links links) {
+// Checked before anything is written. A link at the default name is named as such before the
+// existence test. An --out naming a descriptor (/dev/stdout) is written through it, where the
+// user's redirection points: nothing is replaced, so it needs no --overwrite.
+void check_destination(const std::filesystem::path& path, const cli::ArticlePullArgs& args) {
+    const files::Links links = links_for(args);
     try {
+        if (links == files::Links::follow && files::named_descriptor(path)) {
+            return;
+        }
         static_cast<void>(files::destination(path, links));
     } catch (const files::SymbolicLink&) {
         throw quillet_client::Error(
@@ -33,6 +43,22 @@ void check_destination(const std::filesystem::path& path, files::Links links) {
     } catch (...) {
         quillet_client::rethrow_with_context(fmt::format("write {}", path.string()));
     }
+    if (!args.overwrite && files::lexists(path)) {
+        throw quillet_client::Error(fmt::format("{} already exists; pass --overwrite to replace it", path.string()));
+    }
+}
+
+// Writes the article's file; tells whether it went onto standard output.
+bool write_article(const std::filesystem::path& path, const cli::ArticlePullArgs& args, std::string_view text,
+                   const Io& io) {
+    return quillet_client::with_context(fmt::format("write {}", path.string()), [&] {
+        files::AtomicFile file(
+            path, {files::Access::usual, links_for(args), files::NamedDescriptors::written_through, io.inherited()});
+        const bool onto_standard_output = file.writes_into(STDOUT_FILENO);
+        file.write(text);
+        file.commit();
+        return onto_standard_output;
+    });
 }
 
 }  // namespace
@@ -60,16 +86,14 @@ void run(const quillet_config::Config& config, const cli::ArticlePullArgs& args,
         report(context.io, dry_run_line(fmt::format("would write article {} to {}", shown_id, shown_path)));
         return;
     }
-    const files::Links links = links_for(args);
-    check_destination(path, links);
-    if (!args.overwrite && files::lexists(path)) {
-        throw quillet_client::Error(fmt::format("{} already exists; pass --overwrite to replace it", path.string()));
-    }
+    check_destination(path, args);
     const auto text =
         quillet_client::article_file::write(ArticleFrontmatter::from_article(article), article.content);
-    quillet_client::with_context(fmt::format("write {}", path.string()),
-                                 [&] { files::write_file(path, text, {files::Access::usual, links}); });
-    report(context.io, status_line(fmt::format("Pulled article {} to {}", shown_id, shown_path)));
+    const bool onto_standard_output = write_article(path, args, text, context.io);
+    // Standard output that holds the article holds nothing else, so a pipe gets the article alone.
+    Io line_to_error = context.io.with_error_as_output();
+    report(onto_standard_output ? line_to_error : context.io,
+           status_line(fmt::format("Pulled article {} to {}", shown_id, shown_path)));
 }
 
 }  // namespace qlt::commands::article::pull

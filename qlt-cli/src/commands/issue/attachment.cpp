@@ -85,10 +85,12 @@ std::filesystem::path default_destination(const std::string& name) {
 // came from the tracker, and a link there is never followed. An --output of /dev/stdout or
 // another open descriptor is written through it: the user's redirection decides where the
 // bytes go, appending or after what the shell wrote there before.
-files::AtomicFile open_destination(const cli::IssueAttachmentGetArgs& args, const std::filesystem::path& destination) {
+files::AtomicFile open_destination(const cli::IssueAttachmentGetArgs& args, const std::filesystem::path& destination,
+                                   const Io& io) {
     const files::Links links = args.output ? files::Links::follow : files::Links::refuse;
     try {
-        return files::AtomicFile(destination, {files::Access::usual, links, files::NamedDescriptors::written_through});
+        return files::AtomicFile(destination, {files::Access::usual, links, files::NamedDescriptors::written_through,
+                                               io.inherited()});
     } catch (const files::SymbolicLink&) {
         throw quillet_client::Error(
             fmt::format("`{}` is a symbolic link; choose where to save it with --output", destination.string()));
@@ -139,7 +141,7 @@ std::uint64_t save(const quillet_client::Client& client, const api::Attachment& 
 void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs& args, const Context& context) {
     const auto client = config.client(context.client_options);
     const std::filesystem::path destination = args.output ? *args.output : default_destination(args.name);
-    files::AtomicFile file = open_destination(args, destination);
+    files::AtomicFile file = open_destination(args, destination, context.io);
     const auto attachments = with_context("list attachments to find target",
                                           [&] { return api::list_attachments(client, args.issue_id); });
     const auto* chosen = [&]() -> const api::Attachment* {
@@ -159,7 +161,7 @@ void get(const quillet_config::Config& config, const cli::IssueAttachmentGetArgs
     const std::uint64_t size = save(client, *chosen, file, destination);
     const std::string saved = fmt::format("Saved {} ({} bytes) to {}.", chosen->name, size, destination.string());
     // Standard output that holds the attachment holds nothing else, so a pipe gets its bytes alone.
-    Io line_to_error(context.io.err(), context.io.err(), context.io.in(), false, std::nullopt);
+    Io line_to_error = context.io.with_error_as_output();
     // The one line that --quiet keeps: it says where a tracker-named file went.
     report(onto_standard_output ? line_to_error : context.io,
            status_line(quillet_client::text::sanitize(saved), false, Quiet::ignored));
