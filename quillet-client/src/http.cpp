@@ -208,17 +208,24 @@ std::string hop_address(CURL* handle) {
     return address != nullptr ? address : "";
 }
 
+// Whether the request follows a redirect of `status` to `target`. A read does wherever it leads,
+// keeping GET or HEAD, but only to http or https. A write does only on a 307 or 308, which keep
+// its method and body, and only to its own origin, the one the tracker answers on.
+bool follows(const Reply& reply, long status, const std::string& target) {
+    const std::string scheme = scheme_of(target);
+    if (scheme != "http" && scheme != "https") {
+        return false;
+    }
+    return !is_write(reply.method) || ((status == 307 || status == 308) && on_origin_of(reply.start, target));
+}
+
 // Takes the redirect whose header block just ended: where the session sends the request next,
-// or why it does not. A read follows it wherever it leads, keeping GET or HEAD, but only to
-// http or https. A write follows only a 307 or 308, which keep its method and body, and only to
-// its own origin, the one the tracker answers on; otherwise it ends here, its change unmade.
+// or why it does not. A write that does not follow ends here, its change unmade.
 void take_redirect(Reply& reply, long status) {
     const std::string answered = hop_address(reply.handle);
     const std::string location(location_of(reply.headers).value_or(""));
     const std::optional<std::string> target = url::resolved_reference(answered, location);
-    const bool usable = target && (scheme_of(*target) == "http" || scheme_of(*target) == "https");
-    const bool keeps_method = status == 307 || status == 308;
-    if (usable && (!is_write(reply.method) || (keeps_method && on_origin_of(reply.start, *target)))) {
+    if (target && follows(reply, status, *target)) {
         reply.redirect_target = *target;
         return;
     }
