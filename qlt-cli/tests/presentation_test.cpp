@@ -412,15 +412,17 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| 12-14 | 2024- | mail  |\n"
          "|       | 6197  |       |\n"
          "+-------+-------+-------+"},
-        {"an emoji form is two cells wide, at exactly the table's width",
-         {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 16,
-         "+-----+--------+\n"
-         "| ID  | OK     |\n"
-         "+==============+\n"
-         "| X-1 | \u2714\uFE0F     |\n"
-         "|-----+--------|\n"
-         "| X-2 | \u2764\uFE0F yes |\n"
-         "+-----+--------+"},
+        {"an emoji form is two cells wide, after eight bytes of ASCII too, at exactly the table's width",
+         {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}, {"X-3", "Keycap #\uFE0F"}}, 19,
+         "+-----+-----------+\n"
+         "| ID  | OK        |\n"
+         "+=================+\n"
+         "| X-1 | \u2714\uFE0F        |\n"
+         "|-----+-----------|\n"
+         "| X-2 | \u2764\uFE0F yes    |\n"
+         "|-----+-----------|\n"
+         "| X-3 | Keycap #\uFE0F |\n"
+         "+-----+-----------+"},
         {"a column holding an emoji form keeps two cells",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,
          "+---+----+\n"

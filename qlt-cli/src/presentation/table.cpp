@@ -13,7 +13,12 @@ namespace qlt::presentation {
 
 namespace {
 
-using Lines = std::vector<std::string>;
+// A cell's lines once wrapped, each with its width, measured as it is filled.
+struct Line {
+    std::string text;
+    std::size_t width = 0;
+};
+using Lines = std::vector<Line>;
 using Cell = Table::Cell;
 using Row = std::span<const Cell>;
 
@@ -134,7 +139,7 @@ public:
         std::size_t rest_width = piece_width;
         while (rest_width > width_) {
             const auto [head, head_width] = longest_head(rest);
-            lines_.emplace_back(head);
+            lines_.push_back({std::string(head), head_width});
             rest.remove_prefix(head.size());
             rest_width -= head_width;
         }
@@ -176,7 +181,7 @@ private:
 
     void finish_line() {
         if (current_width_ > 0 || !current_.empty()) {
-            lines_.push_back(std::move(current_));
+            lines_.push_back({std::move(current_), current_width_});
         }
         current_.clear();
         current_width_ = 0;
@@ -191,14 +196,14 @@ private:
 Lines wrap_cell(std::string_view cell, std::size_t width) {
     Lines wrapped;
     for_each_line(cell, [&](std::string_view line) {
-        if (utf8::width(line) <= width) {
-            wrapped.emplace_back(line);
+        if (const std::size_t line_width = utf8::width(line); line_width <= width) {
+            wrapped.push_back({std::string(line), line_width});
             return;
         }
         LineFiller filler(width);
         for_each_piece(line, [&](Piece piece) { filler.add(piece); });
-        for (std::string& piece : filler.take()) {
-            wrapped.push_back(std::move(piece));
+        for (Line& filled : filler.take()) {
+            wrapped.push_back(std::move(filled));
         }
     });
     return wrapped;
@@ -489,7 +494,7 @@ public:
         if (index >= wrapped_.size()) {
             return {std::string_view(), 0};
         }
-        return {wrapped_[index], utf8::width(wrapped_[index])};
+        return {wrapped_[index].text, wrapped_[index].width};
     }
 
 private:

@@ -30,7 +30,7 @@ struct Glyph {
 [[nodiscard]] inline Glyph glyph_at(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80 && (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80)) {
-        return {text.substr(at, 1), byte >= 0x20 && byte != 0x7F ? std::size_t{1} : std::size_t{0}};
+        return {std::string_view(text.data() + at, 1), std::size_t{byte >= 0x20 && byte != 0x7F}};
     }
     return glyph_beyond_ascii(text, at);
 }
