@@ -72,7 +72,9 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 // text (pieces end at spaces and after "-", "/" and ",", but not at a "-" or "/" before a
 // digit, nor beside a lone character), its header's pieces too when all those floors fit;
 // short columns keep their natural width; the rest goes to the long columns in proportion to
-// their natural widths. Floors that do not fit shrink in the columns of words first.
+// their natural widths. Floors that do not fit shrink in the columns of words while each keeps
+// six cells, and otherwise all level down, the widest first. A piece wider than its column
+// breaks after its last "-" or "/" that fits.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -81,6 +83,30 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
         std::size_t width;
         std::string_view rendered;
     };
+    // The demo tracker's timeline.
+    const std::vector<std::string> timeline = {"ID",       "SUMMARY",    "START",  "END",     "EST (MIN)",
+                                               "ASSIGNEE", "DEPENDS ON", "PARENT", "CHILDREN"};
+    const std::vector<std::string> demo1 = {"DEMO-1", "Set up the build", "2026-11-27", "2026-12-01", "480",
+                                            "Sam Builder", "-", "-", "-"};
+    const std::vector<std::string> demo2 = {"DEMO-2", "Write the first command", "2026-12-12", "2026-12-14", "960",
+                                            "Dana Demo", "-", "-", "-"};
+    const std::vector<std::string> demo3 = {"DEMO-3", "Page through long issue lists", "2026-12-18", "2026-12-21",
+                                            "480", "Dana Demo", "DEMO-2", "-", "-"};
+    const std::vector<std::string> demo5 = {"DEMO-5", "Crash when the token file is empty", "2026-12-16", "2026-12-17",
+                                            "120", "Dana Demo", "-", "-", "-"};
+    const std::vector<std::string> demo6 = {"DEMO-6", "Document the configuration keys", "-", "-", "240",
+                                            "Sam Builder", "-", "-", "-"};
+    const std::vector<std::string> demo7 = {"DEMO-7", "Release notes for the first version", "2026-12-25", "2026-12-29",
+                                            "-", "Dana Demo", "-", "-", "DEMO-8"};
+    const std::vector<std::string> demo8 = {"DEMO-8", "Collect the merged changes", "2026-12-25", "2026-12-26", "240",
+                                            "Dana Demo", "-", "DEMO-7", "-"};
+    const std::vector<std::string> ops1 = {"OPS-1", "Rotate the certificates", "-", "2026-12-27", "-", "-", "-", "-", "-"};
+    const std::vector<std::string> ops2 = {"OPS-2", "Move the backups to the new disk", "-", "-", "-", "Sam Builder",
+                                           "-", "-", "-"};
+    const std::vector<std::string> ops3 = {"OPS-3", "Alert when the disk is nearly full", "2026-12-14", "2026-12-19",
+                                           "180", "Dana Demo", "-", "-", "-"};
+    std::vector<std::string> demo7_cve = demo7;
+    demo7_cve[1] = "Fix CVE-2024-6197 in the parser";
     const Case cases[] = {
         {"short columns keep their width, the long one wraps at words",
          {"ID", "Start", "State", "Summary"},
@@ -188,10 +214,7 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "|           | ok   |\n"
          "+-----------+------+"},
         {"eighty columns, floors one cell too many: a column of words gives it up, the dates stay whole",
-         {"ID", "SUMMARY", "START", "END", "EST (MIN)", "ASSIGNEE", "DEPENDS ON", "PARENT", "CHILDREN"},
-         {{"DEMO-2", "Write the first command", "2026-12-12", "2026-12-14", "960", "Dana Demo", "-", "-", "-"},
-          {"DEMO-7", "Release notes", "2026-12-25", "2026-12-29", "-", "Dana Demo", "DEMO-2", "-", "DEMO-8"}},
-         80,
+         timeline, {demo2, demo3, demo7}, 80,
          "+--------+--------+------------+------------+-----+------+--------+---+--------+\n"
          "| ID     | SUMMAR | START      | END        | EST | ASSI | DEPEND | P | CHILDR |\n"
          "|        | Y      |            |            | (MI | GNEE | S ON   | A | EN     |\n"
@@ -206,11 +229,215 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "|        | comman |            |            |     |      |        |   |        |\n"
          "|        | d      |            |            |     |      |        |   |        |\n"
          "|--------+--------+------------+------------+-----+------+--------+---+--------|\n"
-         "| DEMO-7 | Releas | 2026-12-25 | 2026-12-29 | -   | Dana | DEMO-2 | - | DEMO-8 |\n"
+         "| DEMO-3 | Page   | 2026-12-18 | 2026-12-21 | 480 | Dana | DEMO-2 | - | -      |\n"
+         "|        | throug |            |            |     | Demo |        |   |        |\n"
+         "|        | h long |            |            |     |      |        |   |        |\n"
+         "|        | issue  |            |            |     |      |        |   |        |\n"
+         "|        | lists  |            |            |     |      |        |   |        |\n"
+         "|--------+--------+------------+------------+-----+------+--------+---+--------|\n"
+         "| DEMO-7 | Releas | 2026-12-25 | 2026-12-29 | -   | Dana | -      | - | DEMO-8 |\n"
          "|        | e      |            |            |     | Demo |        |   |        |\n"
          "|        | notes  |            |            |     |      |        |   |        |\n"
+         "|        | for    |            |            |     |      |        |   |        |\n"
+         "|        | the    |            |            |     |      |        |   |        |\n"
+         "|        | first  |            |            |     |      |        |   |        |\n"
+         "|        | versio |            |            |     |      |        |   |        |\n"
+         "|        | n      |            |            |     |      |        |   |        |\n"
          "+--------+--------+------------+------------+-----+------+--------+---+--------+"},
-        {"a lone character beside '-', '/' or ',' holds on to it; a run of them breaks between characters",
+        {"eighty columns, floors too many for the words alone: every column levels down, the widest first",
+         timeline, {demo2, demo3, demo7, demo8}, 80,
+         "+--------+---------+---------+---------+-----+------+--------+--------+--------+\n"
+         "| ID     | SUMMARY | START   | END     | EST | ASSI | DEPEND | PARENT | CHILDR |\n"
+         "|        |         |         |         | (MI | GNEE | S ON   |        | EN     |\n"
+         "|        |         |         |         | N)  |      |        |        |        |\n"
+         "+==============================================================================+\n"
+         "| DEMO-2 | Write   | 2026-   | 2026-   | 960 | Dana | -      | -      | -      |\n"
+         "|        | the     | 12-12   | 12-14   |     | Demo |        |        |        |\n"
+         "|        | first   |         |         |     |      |        |        |        |\n"
+         "|        | command |         |         |     |      |        |        |        |\n"
+         "|--------+---------+---------+---------+-----+------+--------+--------+--------|\n"
+         "| DEMO-3 | Page    | 2026-   | 2026-   | 480 | Dana | DEMO-2 | -      | -      |\n"
+         "|        | through | 12-18   | 12-21   |     | Demo |        |        |        |\n"
+         "|        | long    |         |         |     |      |        |        |        |\n"
+         "|        | issue   |         |         |     |      |        |        |        |\n"
+         "|        | lists   |         |         |     |      |        |        |        |\n"
+         "|--------+---------+---------+---------+-----+------+--------+--------+--------|\n"
+         "| DEMO-7 | Release | 2026-   | 2026-   | -   | Dana | -      | -      | DEMO-8 |\n"
+         "|        | notes   | 12-25   | 12-29   |     | Demo |        |        |        |\n"
+         "|        | for the |         |         |     |      |        |        |        |\n"
+         "|        | first   |         |         |     |      |        |        |        |\n"
+         "|        | version |         |         |     |      |        |        |        |\n"
+         "|--------+---------+---------+---------+-----+------+--------+--------+--------|\n"
+         "| DEMO-8 | Collect | 2026-   | 2026-   | 240 | Dana | -      | DEMO-7 | -      |\n"
+         "|        | the     | 12-25   | 12-26   |     | Demo |        |        |        |\n"
+         "|        | merged  |         |         |     |      |        |        |        |\n"
+         "|        | changes |         |         |     |      |        |        |        |\n"
+         "+--------+---------+---------+---------+-----+------+--------+--------+--------+"},
+        {"a summary that holds an id levels with the dates: the others keep their words, a date breaks after '-'",
+         timeline, {demo2, demo3, demo7_cve}, 80,
+         "+--------+-----------+-----------+----------+-----+------+--------+---+--------+\n"
+         "| ID     | SUMMARY   | START     | END      | EST | ASSI | DEPEND | P | CHILDR |\n"
+         "|        |           |           |          | (MI | GNEE | S ON   | A | EN     |\n"
+         "|        |           |           |          | N)  |      |        | R |        |\n"
+         "|        |           |           |          |     |      |        | E |        |\n"
+         "|        |           |           |          |     |      |        | N |        |\n"
+         "|        |           |           |          |     |      |        | T |        |\n"
+         "+==============================================================================+\n"
+         "| DEMO-2 | Write the | 2026-12-  | 2026-12- | 960 | Dana | -      | - | -      |\n"
+         "|        | first     | 12        | 14       |     | Demo |        |   |        |\n"
+         "|        | command   |           |          |     |      |        |   |        |\n"
+         "|--------+-----------+-----------+----------+-----+------+--------+---+--------|\n"
+         "| DEMO-3 | Page      | 2026-12-  | 2026-12- | 480 | Dana | DEMO-2 | - | -      |\n"
+         "|        | through   | 18        | 21       |     | Demo |        |   |        |\n"
+         "|        | long      |           |          |     |      |        |   |        |\n"
+         "|        | issue     |           |          |     |      |        |   |        |\n"
+         "|        | lists     |           |          |     |      |        |   |        |\n"
+         "|--------+-----------+-----------+----------+-----+------+--------+---+--------|\n"
+         "| DEMO-7 | Fix       | 2026-12-  | 2026-12- | -   | Dana | -      | - | DEMO-8 |\n"
+         "|        | CVE-2024- | 25        | 29       |     | Demo |        |   |        |\n"
+         "|        | 6197 in   |           |          |     |      |        |   |        |\n"
+         "|        | the       |           |          |     |      |        |   |        |\n"
+         "|        | parser    |           |          |     |      |        |   |        |\n"
+         "+--------+-----------+-----------+----------+-----+------+--------+---+--------+"},
+        {"sixty columns, ten issues: the summary is never narrower than the dates",
+         timeline, {demo1, demo2, demo3, demo5, demo6, demo7, demo8, ops1, ops2, ops3}, 60,
+         "+------+------+------+------+-----+------+-----+-----+-----+\n"
+         "| ID   | SUMM | STAR | END  | EST | ASSI | DEP | PAR | CHI |\n"
+         "|      | ARY  | T    |      | (MI | GNEE | END | ENT | LDR |\n"
+         "|      |      |      |      | N)  |      | S   |     | EN  |\n"
+         "|      |      |      |      |     |      | ON  |     |     |\n"
+         "+==========================================================+\n"
+         "| DEMO | Set  | 2026 | 2026 | 480 | Sam  | -   | -   | -   |\n"
+         "| -1   | up   | -11- | -12- |     | Buil |     |     |     |\n"
+         "|      | the  | 27   | 01   |     | der  |     |     |     |\n"
+         "|      | buil |      |      |     |      |     |     |     |\n"
+         "|      | d    |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| DEMO | Writ | 2026 | 2026 | 960 | Dana | -   | -   | -   |\n"
+         "| -2   | e    | -12- | -12- |     | Demo |     |     |     |\n"
+         "|      | the  | 12   | 14   |     |      |     |     |     |\n"
+         "|      | firs |      |      |     |      |     |     |     |\n"
+         "|      | t    |      |      |     |      |     |     |     |\n"
+         "|      | comm |      |      |     |      |     |     |     |\n"
+         "|      | and  |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| DEMO | Page | 2026 | 2026 | 480 | Dana | DEM | -   | -   |\n"
+         "| -3   | thro | -12- | -12- |     | Demo | O-2 |     |     |\n"
+         "|      | ugh  | 18   | 21   |     |      |     |     |     |\n"
+         "|      | long |      |      |     |      |     |     |     |\n"
+         "|      | issu |      |      |     |      |     |     |     |\n"
+         "|      | e    |      |      |     |      |     |     |     |\n"
+         "|      | list |      |      |     |      |     |     |     |\n"
+         "|      | s    |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| DEMO | Cras | 2026 | 2026 | 120 | Dana | -   | -   | -   |\n"
+         "| -5   | h    | -12- | -12- |     | Demo |     |     |     |\n"
+         "|      | when | 16   | 17   |     |      |     |     |     |\n"
+         "|      | the  |      |      |     |      |     |     |     |\n"
+         "|      | toke |      |      |     |      |     |     |     |\n"
+         "|      | n    |      |      |     |      |     |     |     |\n"
+         "|      | file |      |      |     |      |     |     |     |\n"
+         "|      | is   |      |      |     |      |     |     |     |\n"
+         "|      | empt |      |      |     |      |     |     |     |\n"
+         "|      | y    |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| DEMO | Docu | -    | -    | 240 | Sam  | -   | -   | -   |\n"
+         "| -6   | ment |      |      |     | Buil |     |     |     |\n"
+         "|      | the  |      |      |     | der  |     |     |     |\n"
+         "|      | conf |      |      |     |      |     |     |     |\n"
+         "|      | igur |      |      |     |      |     |     |     |\n"
+         "|      | atio |      |      |     |      |     |     |     |\n"
+         "|      | n    |      |      |     |      |     |     |     |\n"
+         "|      | keys |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| DEMO | Rele | 2026 | 2026 | -   | Dana | -   | -   | DEM |\n"
+         "| -7   | ase  | -12- | -12- |     | Demo |     |     | O-8 |\n"
+         "|      | note | 25   | 29   |     |      |     |     |     |\n"
+         "|      | s    |      |      |     |      |     |     |     |\n"
+         "|      | for  |      |      |     |      |     |     |     |\n"
+         "|      | the  |      |      |     |      |     |     |     |\n"
+         "|      | firs |      |      |     |      |     |     |     |\n"
+         "|      | t    |      |      |     |      |     |     |     |\n"
+         "|      | vers |      |      |     |      |     |     |     |\n"
+         "|      | ion  |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| DEMO | Coll | 2026 | 2026 | 240 | Dana | -   | DEM | -   |\n"
+         "| -8   | ect  | -12- | -12- |     | Demo |     | O-7 |     |\n"
+         "|      | the  | 25   | 26   |     |      |     |     |     |\n"
+         "|      | merg |      |      |     |      |     |     |     |\n"
+         "|      | ed   |      |      |     |      |     |     |     |\n"
+         "|      | chan |      |      |     |      |     |     |     |\n"
+         "|      | ges  |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| OPS- | Rota | -    | 2026 | -   | -    | -   | -   | -   |\n"
+         "| 1    | te   |      | -12- |     |      |     |     |     |\n"
+         "|      | the  |      | 27   |     |      |     |     |     |\n"
+         "|      | cert |      |      |     |      |     |     |     |\n"
+         "|      | ific |      |      |     |      |     |     |     |\n"
+         "|      | ates |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| OPS- | Move | -    | -    | -   | Sam  | -   | -   | -   |\n"
+         "| 2    | the  |      |      |     | Buil |     |     |     |\n"
+         "|      | back |      |      |     | der  |     |     |     |\n"
+         "|      | ups  |      |      |     |      |     |     |     |\n"
+         "|      | to   |      |      |     |      |     |     |     |\n"
+         "|      | the  |      |      |     |      |     |     |     |\n"
+         "|      | new  |      |      |     |      |     |     |     |\n"
+         "|      | disk |      |      |     |      |     |     |     |\n"
+         "|------+------+------+------+-----+------+-----+-----+-----|\n"
+         "| OPS- | Aler | 2026 | 2026 | 180 | Dana | -   | -   | -   |\n"
+         "| 3    | t    | -12- | -12- |     | Demo |     |     |     |\n"
+         "|      | when | 14   | 19   |     |      |     |     |     |\n"
+         "|      | the  |      |      |     |      |     |     |     |\n"
+         "|      | disk |      |      |     |      |     |     |     |\n"
+         "|      | is   |      |      |     |      |     |     |     |\n"
+         "|      | near |      |      |     |      |     |     |     |\n"
+         "|      | ly   |      |      |     |      |     |     |     |\n"
+         "|      | full |      |      |     |      |     |     |     |\n"
+         "+------+------+------+------+-----+------+-----+-----+-----+"},
+        {"a date and an id wider than their columns break after their last '-' that fits",
+         {"END", "ISSUE"}, {{"2026-12-14", "CVE-2024-6197"}}, 25,
+         "+-----------+-----------+\n"
+         "| END       | ISSUE     |\n"
+         "+=======================+\n"
+         "| 2026-12-  | CVE-2024- |\n"
+         "| 14        | 6197      |\n"
+         "+-----------+-----------+"},
+        {"in five cells, so do they and a word of a lone character",
+         {"END", "ISSUE", "NOTE"}, {{"2026-12-14", "CVE-2024-6197", "e-mail"}}, 25,
+         "+-------+-------+-------+\n"
+         "| END   | ISSUE | NOTE  |\n"
+         "+=======================+\n"
+         "| 2026- | CVE-  | e-    |\n"
+         "| 12-14 | 2024- | mail  |\n"
+         "|       | 6197  |       |\n"
+         "+-------+-------+-------+"},
+        {"an emoji form is two cells wide, after eight bytes of ASCII too, at exactly the table's width",
+         {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}, {"X-3", "Keycap #\uFE0F"}}, 19,
+         "+-----+-----------+\n"
+         "| ID  | OK        |\n"
+         "+=================+\n"
+         "| X-1 | \u2714\uFE0F        |\n"
+         "|-----+-----------|\n"
+         "| X-2 | \u2764\uFE0F yes    |\n"
+         "|-----+-----------|\n"
+         "| X-3 | Keycap #\uFE0F |\n"
+         "+-----+-----------+"},
+        {"a column holding an emoji form keeps two cells",
+         {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,
+         "+---+----+\n"
+         "| I | OK |\n"
+         "| D |    |\n"
+         "+========+\n"
+         "| X | \u2714\uFE0F |\n"
+         "| - |    |\n"
+         "| 1 |    |\n"
+         "|---+----|\n"
+         "| X | \u2764\uFE0F |\n"
+         "| - | ye |\n"
+         "| 2 | s  |\n"
+         "+---+----+"},
+        {"a lone character beside '-', '/' or ',' holds on to it; a run of them breaks after its last mark that fits",
          {"ID", "SPENT", "NOTE"},
          {{"X-1", "N/A", "re-run e-mail a/b/c/d/e/f"}},
          21,
@@ -220,11 +447,11 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "+===================+\n"
          "| X-1 | N/A | re-   |\n"
          "|     |     | run   |\n"
-         "|     |     | e-mai |\n"
-         "|     |     | l     |\n"
-         "|     |     | a/b/c |\n"
-         "|     |     | /d/e/ |\n"
-         "|     |     | f     |\n"
+         "|     |     | e-    |\n"
+         "|     |     | mail  |\n"
+         "|     |     | a/b/  |\n"
+         "|     |     | c/d/  |\n"
+         "|     |     | e/f   |\n"
          "+-----+-----+-------+"},
         {"a column with a wide character, in its header or its rows, keeps two cells when the others get one",
          {"名", "B", "C", "D", "E", "F", "G", "H", "I"},

@@ -18,7 +18,7 @@ namespace qlt::presentation {
 
 // A table whose first row is the header. Cells are plain text, sanitised as multi-line tracker
 // text (a tab shows as a space); a line break inside a cell starts a new line within the cell.
-// Widths count display columns (wide characters are 2).
+// Widths count display columns (wide characters and emoji forms, as in "✔️", are 2).
 class Table {
 public:
     explicit Table(std::vector<std::string> header);
@@ -30,8 +30,9 @@ public:
     // Without a width every column is as wide as its widest cell; with one, columns narrow
     // and cell text wraps so the table fits: at spaces and after "-", "/" and "," (not beside a
     // lone character, as in "N/A"), but inside an id, a date or a number range only when
-    // nothing else fits. A column never narrows below its widest character, so a table
-    // narrower than that is wider than `width`. No trailing newline.
+    // nothing else fits, and then after its last "-" or "/" that fits. A column never narrows
+    // below its widest character, so a table narrower than that is wider than `width`. No
+    // trailing newline.
     [[nodiscard]] std::string render(std::optional<std::size_t> width = std::nullopt) const;
 
     // A cell's printable text with its widest line, measured once when the row is added.

@@ -3,7 +3,6 @@
 #include <numeric>
 #include <optional>
 #include <span>
-#include <tuple>
 #include <utility>
 
 #include "presentation/utf8.hpp"
@@ -14,7 +13,12 @@ namespace qlt::presentation {
 
 namespace {
 
-using Lines = std::vector<std::string>;
+// A cell's lines once wrapped, each with its width, measured as it is filled.
+struct Line {
+    std::string text;
+    std::size_t width = 0;
+};
+using Lines = std::vector<Line>;
 using Cell = Table::Cell;
 using Row = std::span<const Cell>;
 
@@ -77,7 +81,7 @@ std::size_t stretch_end(std::string_view line, std::size_t from) {
 }
 
 bool is_one_character(std::string_view text) {
-    return !text.empty() && utf8::character_at(text, 0).bytes.size() == text.size();
+    return !text.empty() && utf8::glyph_at(text, 0).bytes.size() == text.size();
 }
 
 // Whether a lone character stands beside the mark at `at`, as in "N/A" or "e-mail": it is read
@@ -116,8 +120,7 @@ void for_each_piece(std::string_view line, Visit&& visit) {
     }
 }
 
-// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken
-// between characters.
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}
@@ -132,20 +135,16 @@ public:
             return;
         }
         finish_line();
-        if (piece_width <= width_) {
-            current_ = piece.text;
-            current_width_ = piece_width;
-            return;
+        std::string_view rest = piece.text;
+        std::size_t rest_width = piece_width;
+        while (rest_width > width_) {
+            const auto [head, head_width] = longest_head(rest);
+            lines_.push_back({std::string(head), head_width});
+            rest.remove_prefix(head.size());
+            rest_width -= head_width;
         }
-        for (std::size_t at = 0; at < piece.text.size();) {
-            const utf8::Character c = utf8::character_at(piece.text, at);
-            at += c.bytes.size();
-            if (current_width_ > 0 && current_width_ + utf8::width(c) > width_) {
-                finish_line();
-            }
-            current_ += c.bytes;
-            current_width_ += utf8::width(c);
-        }
+        current_ = rest;
+        current_width_ = rest_width;
     }
 
     [[nodiscard]] Lines take() {
@@ -157,9 +156,32 @@ public:
     }
 
 private:
+    // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
+    // keeps the parts of a date or an id whole ("2026-12-" / "14"); where none fits, as many
+    // characters as fit, and never none.
+    [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
+        std::size_t fitting = 0;
+        std::size_t fitting_width = 0;
+        std::optional<std::pair<std::size_t, std::size_t>> after_mark;  // (bytes, width)
+        for (std::size_t at = 0; at < text.size();) {
+            const utf8::Glyph g = utf8::glyph_at(text, at);
+            if (fitting > 0 && fitting_width + g.width > width_) {
+                break;
+            }
+            at += g.bytes.size();
+            fitting = at;
+            fitting_width += g.width;
+            if (g.bytes == "-" || g.bytes == "/") {
+                after_mark = {fitting, fitting_width};
+            }
+        }
+        const auto [bytes, width] = after_mark.value_or(std::pair{fitting, fitting_width});
+        return {text.substr(0, bytes), width};
+    }
+
     void finish_line() {
         if (current_width_ > 0 || !current_.empty()) {
-            lines_.push_back(std::move(current_));
+            lines_.push_back({std::move(current_), current_width_});
         }
         current_.clear();
         current_width_ = 0;
@@ -174,14 +196,14 @@ private:
 Lines wrap_cell(std::string_view cell, std::size_t width) {
     Lines wrapped;
     for_each_line(cell, [&](std::string_view line) {
-        if (utf8::width(line) <= width) {
-            wrapped.emplace_back(line);
+        if (const std::size_t line_width = utf8::width(line); line_width <= width) {
+            wrapped.push_back({std::string(line), line_width});
             return;
         }
         LineFiller filler(width);
         for_each_piece(line, [&](Piece piece) { filler.add(piece); });
-        for (std::string& piece : filler.take()) {
-            wrapped.push_back(std::move(piece));
+        for (Line& filled : filler.take()) {
+            wrapped.push_back(std::move(filled));
         }
     });
     return wrapped;
@@ -310,27 +332,48 @@ std::vector<Floor> column_floors(const Row& header, const std::vector<Row>& rows
     return total_width(floors) <= space ? floors : data_floors;
 }
 
-// Floors that do not fit together give up one cell at a time, down to their minimums: a column
-// of words before one of ids, dates and numbers, then the widest, then the one further right.
-std::vector<std::size_t> shrink_floors(const std::vector<Floor>& floors, std::size_t space) {
-    std::vector<std::size_t> widths = widths_of(floors);
-    std::size_t total = total_width(floors);
-    const auto gives_before = [&](std::size_t a, std::size_t b) {
-        return std::tuple{!floors[a].holds_digits, widths[a], a} > std::tuple{!floors[b].holds_digits, widths[b], b};
-    };
+// A column of words that must give cells keeps at least this many, or its floor if narrower.
+constexpr std::size_t kept_by_words = 6;
+
+// Takes cells one at a time from the widest column still above its lowest width, ties to the
+// one further right, until the widths fit in `space` or none can give more.
+void give_widest_first(std::vector<std::size_t>& widths, const std::vector<std::size_t>& lowest, std::size_t& total,
+                       std::size_t space) {
     while (total > space) {
         std::optional<std::size_t> next;
-        for (std::size_t i = 0; i < floors.size(); ++i) {
-            if (widths[i] > floors[i].minimum && (!next || gives_before(i, *next))) {
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (widths[i] > lowest[i] && (!next || widths[i] >= widths[*next])) {
                 next = i;
             }
         }
         if (!next) {
-            break;
+            return;
         }
         --widths[*next];
         --total;
     }
+}
+
+// Floors that do not fit together: the columns of words give the deficit when they can while
+// each keeps `kept_by_words` cells, so ids, dates and numbers stay whole; otherwise every
+// column gives, the widest first, down to its minimum, so none is left far narrower than the
+// others.
+std::vector<std::size_t> shrink_floors(const std::vector<Floor>& floors, std::size_t space) {
+    std::vector<std::size_t> widths = widths_of(floors);
+    std::size_t total = total_width(floors);
+    std::vector<std::size_t> lowest;
+    lowest.reserve(floors.size());
+    std::size_t words_can_give = 0;
+    for (const Floor& f : floors) {
+        lowest.push_back(f.holds_digits ? f.width : std::max(f.minimum, std::min(f.width, kept_by_words)));
+        words_can_give += f.width - lowest.back();
+    }
+    if (total - space > words_can_give) {
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            lowest[i] = floors[i].minimum;
+        }
+    }
+    give_widest_first(widths, lowest, total, space);
     return widths;
 }
 
@@ -451,7 +494,7 @@ public:
         if (index >= wrapped_.size()) {
             return {std::string_view(), 0};
         }
-        return {wrapped_[index], utf8::width(wrapped_[index])};
+        return {wrapped_[index].text, wrapped_[index].width};
     }
 
 private:

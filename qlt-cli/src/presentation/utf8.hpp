@@ -12,10 +12,31 @@ namespace qlt::presentation::utf8 {
 using quillet_client::text::Character;
 using quillet_client::text::character_at;
 
-// Columns the character takes on a terminal: 2 for wide ones, 0 for combining marks.
-[[nodiscard]] std::size_t width(const Character& c);
+// A character as a terminal draws it, and the columns it takes: 2 for wide ones, 0 for
+// combining marks. A character followed by U+FE0F, which asks for its emoji form ("✔️"), holds
+// that U+FE0F and takes 2, as terminals draw it.
+struct Glyph {
+    std::string_view bytes;
+    std::size_t width;
+};
+
+// The glyph at byte `at` of `text` where `glyph_at` needs the property table: a character
+// beyond ASCII, or one that a byte beyond ASCII follows.
+[[nodiscard]] Glyph glyph_beyond_ascii(std::string_view text, std::size_t at);
+
+// The glyph starting at byte `at` of `text` (which must be inside the text). Most cells are
+// ASCII: a printable character that no U+FE0F follows takes one column, a control none, as the
+// property table says, without the lookup.
+[[nodiscard]] inline Glyph glyph_at(std::string_view text, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80 && (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80)) {
+        return {std::string_view(text.data() + at, 1), std::size_t{byte >= 0x20 && byte != 0x7F}};
+    }
+    return glyph_beyond_ascii(text, at);
+}
+
 [[nodiscard]] std::size_t width(std::string_view text);
-// Columns the text's widest character takes: 0 for empty text.
+// Columns the text's widest glyph takes: 0 for empty text.
 [[nodiscard]] std::size_t widest_character(std::string_view text);
 
 // Eight bytes at once, for text checked a word at a time.
