@@ -412,6 +412,16 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| 12-14 | 2024- | mail  |\n"
          "|       | 6197  |       |\n"
          "+-------+-------+-------+"},
+        {"an id of a list stays whole when only its comma does not fit",
+         {"ID", "DEPENDS"}, {{"X-1", "DEMO-2, DEMO-3"}}, 16,
+         "+-----+--------+\n"
+         "| ID  | DEPEND |\n"
+         "|     | S      |\n"
+         "+==============+\n"
+         "| X-1 | DEMO-2 |\n"
+         "|     | ,      |\n"
+         "|     | DEMO-3 |\n"
+         "+-----+--------+"},
         {"an emoji form is two cells wide, after eight bytes of ASCII too, at exactly the table's width",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}, {"X-3", "Keycap #\uFE0F"}}, 19,
          "+-----+-----------+\n"

@@ -157,8 +157,9 @@ public:
 
 private:
     // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
-    // keeps the parts of a date or an id whole ("2026-12-" / "14"); where none fits, as many
-    // characters as fit, and never none.
+    // keeps the parts of a date or an id whole ("2026-12-" / "14"); the item of a list whole
+    // before its comma when only the comma does not fit ("DEMO-2" / ","); where none of these
+    // fits, as many characters as fit, and never none.
     [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
         std::size_t fitting = 0;
         std::size_t fitting_width = 0;
@@ -174,6 +175,9 @@ private:
             if (g.bytes == "-" || g.bytes == "/") {
                 after_mark = {fitting, fitting_width};
             }
+        }
+        if (fitting + 1 == text.size() && text.back() == ',') {
+            return {text.substr(0, fitting), fitting_width};
         }
         const auto [bytes, width] = after_mark.value_or(std::pair{fitting, fitting_width});
         return {text.substr(0, bytes), width};
