@@ -156,6 +156,7 @@ struct Reply {
     // A status line arrived and no header block of a final status ended after it: the reply
     // was cut inside its headers, whatever libcurl makes of it.
     bool inside_headers = false;
+    bool block_open = false;  // its status line arrived, the line that ends it not yet
     bool final_headers_complete = false;
     long final_status = 0;  // once final_headers_complete
     std::string body;
@@ -208,15 +209,39 @@ std::string hop_address(CURL* handle) {
     return address != nullptr ? address : "";
 }
 
+bool is_web_address(std::string_view address) {
+    const std::string scheme = scheme_of(address);
+    return scheme == "http" || scheme == "https";
+}
+
 // Whether the request follows a redirect of `status` to `target`. A read does wherever it leads,
 // keeping GET or HEAD, but only to http or https. A write does only on a 307 or 308, which keep
 // its method and body, and only to its own origin, the one the tracker answers on.
 bool follows(const Reply& reply, long status, const std::string& target) {
-    const std::string scheme = scheme_of(target);
-    if (scheme != "http" && scheme != "https") {
+    if (!is_web_address(target)) {
         return false;
     }
     return !is_write(reply.method) || ((status == 307 || status == 308) && on_origin_of(reply.start, target));
+}
+
+// Why a redirect from `answered` to `target` (nothing: `location` is no address) is not
+// followed, in words true of that target: the advice to set the instance's URL only where it
+// points to another web address.
+std::string why_not_followed(const Reply& reply, long status, const std::string& answered,
+                             const std::optional<std::string>& target, const std::string& location) {
+    const std::string shown = url::for_display(target.value_or(location));
+    const bool web_address = target && is_web_address(*target);
+    const std::string_view unusable = !target         ? ", which is not an address qlt can use"
+                                      : !web_address ? ", which is not an http or https address"
+                                                     : "";
+    if (!is_write(reply.method)) {
+        return fmt::format("{} redirected to {}{}", url::for_display(answered), shown, unusable);
+    }
+    const bool elsewhere = web_address && target != url::resolved_reference(answered, "");
+    return fmt::format("the tracker answered {} {} with {} to {}{}; qlt did not follow it, so the change was probably "
+                       "not made{}",
+                       method_name(reply.method), url::for_display(answered), status, shown, unusable,
+                       elsewhere ? "; set the instance's URL to the address the tracker redirects to" : "");
 }
 
 // Takes the redirect whose header block just ended: where the session sends the request next,
@@ -229,14 +254,7 @@ void take_redirect(Reply& reply, long status) {
         reply.redirect_target = *target;
         return;
     }
-    const std::string shown_target = url::for_display(target.value_or(location));
-    reply.unfollowed_redirect =
-        is_write(reply.method)
-            ? fmt::format("the tracker answered {} {} with {} to {}; qlt did not follow it, so the change was probably "
-                          "not made; set the instance's URL to the address the tracker redirects to",
-                          method_name(reply.method), url::for_display(answered), status, shown_target)
-            : fmt::format("{} redirected to {}, which is not an http or https address", url::for_display(answered),
-                          shown_target);
+    reply.unfollowed_redirect = why_not_followed(reply, status, answered, target, location);
 }
 
 // A success body's announced length: over the limit, the body is refused before it is read;
@@ -261,38 +279,63 @@ bool accepts_announced_body(Reply& reply, long status) {
     return true;
 }
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-    auto& reply = *static_cast<Reply*>(user);
-    const std::size_t length = size * count;
-    const std::string_view line(data, length);
-    if (line.starts_with("HTTP/")) {
-        reply.headers.clear();
-        reply.headers.reserve(expected_header_count);
-        reply.inside_headers = true;
-        reply.final_headers_complete = false;
-        return length;
+// Ends the header block of the status line before it, as libcurl ends it: returns false when the
+// transfer stops there (a redirect the session sends on itself, a body refused for its size).
+bool end_header_block(Reply& reply) {
+    long status = 0;
+    curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
+    reply.inside_headers = status < 200;
+    if (is_redirect(status, reply.headers)) {
+        take_redirect(reply, status);
+        return false;  // its body is never read
+    }
+    reply.final_headers_complete = status >= 200;
+    reply.final_status = status;
+    if (reply.final_headers_complete && !accepts_announced_body(reply, status)) {
+        reply.body_too_large = true;
+        return false;
+    }
+    return true;
+}
+
+// A line that begins with a blank continues the header before it (obsolete line folding).
+void add_header_line(Reply& reply, std::string_view line) {
+    if (line.front() == ' ' || line.front() == '\t') {
+        const std::string_view more = trim_white(line);
+        if (!reply.headers.empty() && !more.empty()) {
+            std::string& value = reply.headers.back().value;
+            value.append(value.empty() ? "" : " ").append(more);
+        }
+        return;
     }
     const std::string_view content = trim_white(line);
-    if (content.empty()) {
-        long status = 0;
-        curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
-        reply.inside_headers = status < 200;
-        if (is_redirect(status, reply.headers)) {
-            take_redirect(reply, status);
-            return 0;  // its body is never read, and the session sends the next hop itself
-        }
-        reply.final_headers_complete = status >= 200;
-        reply.final_status = status;
-        if (reply.final_headers_complete && !accepts_announced_body(reply, status)) {
-            reply.body_too_large = true;
-            return 0;
-        }
-        return length;
-    }
     if (const auto colon = content.find(':'); colon != std::string_view::npos) {
         reply.headers.push_back(
             {std::string(content.substr(0, colon)), std::string(trim_white(content.substr(colon + 1)))});
     }
+}
+
+// libcurl hands over every line of every block: interim (1xx) ones, the final one, and the
+// trailers of a chunked body after it, which are not headers of the reply.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& reply = *static_cast<Reply*>(user);
+    const std::size_t length = size * count;
+    const std::string_view line(data, length);
+    if (reply.final_headers_complete || line.empty()) {
+        return length;
+    }
+    if (!reply.block_open) {
+        reply.headers.clear();
+        reply.headers.reserve(expected_header_count);
+        reply.inside_headers = true;
+        reply.block_open = true;
+        return length;
+    }
+    if (line.front() == '\r' || line.front() == '\n') {
+        reply.block_open = false;
+        return end_header_block(reply) ? length : 0;
+    }
+    add_header_line(reply, line);
     return length;
 }
 
@@ -548,9 +591,9 @@ void apply_invariants(CURL* handle, char* error_text, Reply& reply, Upload& uplo
     set_option(handle, CURLOPT_NOPROXY, "");
 }
 
-// libcurl's four time limits, all given for every request, so none is inherited from another.
+// libcurl's time limits but the whole request's, all given for every request, so none is
+// inherited from another. The whole request's is given to each hop, as the time it has left.
 struct TimeOptions {
-    long whole_ms = 0;       // 0: no limit
     long connect_ms = 0;     // 0: libcurl's default
     long lowest_speed = 0;   // 0: no stall check
     long stall_seconds = 0;
@@ -560,9 +603,7 @@ struct TimeOptions {
 
 TimeOptions time_options(const Limits& limits) {
     TimeOptions options;
-    if (const auto* whole = std::get_if<WholeRequest>(&limits)) {
-        options.whole_ms = static_cast<long>(whole->limit.count());
-    } else if (const auto* split = std::get_if<ConnectAndStall>(&limits)) {
+    if (const auto* split = std::get_if<ConnectAndStall>(&limits)) {
         options.connect_ms = static_cast<long>(split->connect.count());
         options.lowest_speed = 1;
         options.stall_seconds = static_cast<long>(
@@ -572,11 +613,50 @@ TimeOptions time_options(const Limits& limits) {
 }
 
 void apply_time_options(CURL* handle, const TimeOptions& options) {
-    set_option(handle, CURLOPT_TIMEOUT_MS, options.whole_ms);
     set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, options.connect_ms);
     set_option(handle, CURLOPT_LOW_SPEED_LIMIT, options.lowest_speed);
     set_option(handle, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
 }
+
+// One WholeRequest limit spans every hop of its request, as it did when libcurl followed them:
+// each hop gets what the ones before it left.
+class WholeRequestClock {
+public:
+    explicit WholeRequestClock(const Limits& limits) {
+        if (const auto* whole = std::get_if<WholeRequest>(&limits)) {
+            limit_ = whole->limit;
+            deadline_ = std::chrono::steady_clock::now() + whole->limit;
+        }
+    }
+
+    // The next hop's CURLOPT_TIMEOUT_MS: 0 without a limit; nothing once less than 1 ms is left,
+    // since libcurl reads 0 as no limit at all.
+    [[nodiscard]] std::optional<long> next_hop_ms() const {
+        if (!deadline_) {
+            return 0L;
+        }
+        const auto left = std::chrono::floor<std::chrono::milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+        if (left < std::chrono::milliseconds(1)) {
+            return std::nullopt;
+        }
+        return static_cast<long>(left.count());
+    }
+
+    [[nodiscard]] bool bounded() const { return deadline_.has_value(); }
+
+    // A time-out after redirects names the whole limit, not the last hop's share of it.
+    [[nodiscard]] std::string timed_out_text(long redirects) const {
+        std::string text = fmt::format("Operation timed out after {} milliseconds", limit_.count());
+        if (redirects > 0) {
+            text += fmt::format(", across {} redirect{}", redirects, redirects == 1 ? "" : "s");
+        }
+        return text;
+    }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    std::chrono::milliseconds limit_{0};
+};
 
 // The body is given in memory or read through `upload`; every option of both is set on every
 // request, and the method last, since giving libcurl a body in memory makes the request a POST.
@@ -742,13 +822,16 @@ struct Session::Handle {
     Reply reply;
     Upload upload{nullptr, &reply};
     // Nearly every request sends the same headers, token, proxy, limits and buffer size, so
-    // each is handed to libcurl again only when it differs from the last request's.
+    // each is handed to libcurl again only when it differs from the last request's; the time a
+    // whole request has left differs from hop to hop, and is given to each.
     std::vector<Header> headers;
     // The token the header lines carry: set for a hop on the request's own origin only.
     std::optional<SecretString> token;
     HeaderList header_lines;
     ProxySettings proxy;
     std::optional<TimeOptions> time_limits;
+    // What a time-out of the hop in flight says, when not libcurl's words.
+    std::string redirected_time_out;
     long buffer_size = 0;
     bool fresh_connection = false;
 
@@ -821,8 +904,11 @@ struct Session::Handle {
         return reply;
     }
 
-    // libcurl's words for a failed transfer.
+    // libcurl's words for a failed transfer, but for the time-out of a redirected request.
     [[nodiscard]] std::string failure_text(CURLcode result) const {
+        if (result == CURLE_OPERATION_TIMEDOUT && !redirected_time_out.empty()) {
+            return redirected_time_out;
+        }
         return error_text[0] != '\0' ? std::string(error_text.data()) : std::string(curl_easy_strerror(result));
     }
 
@@ -909,8 +995,18 @@ Response Session::send(const Request& request) {
     handle.use_connection_for(request.method);
 
     // Every hop is a transfer of its own, a body sent from its first byte each time.
+    const WholeRequestClock clock(request.limits);
     std::string address = ascii_address(request.url);
     for (long redirects = 0;; ++redirects) {
+        // Not redirected, libcurl's own words are true.
+        handle.redirected_time_out = clock.bounded() && redirects > 0 ? clock.timed_out_text(redirects) : std::string();
+        const std::optional<long> time_left = clock.next_hop_ms();
+        if (!time_left) {
+            // Nothing of this hop went out, and the one before was answered whole: nothing of a
+            // write was made.
+            throw TransportError(clock.timed_out_text(redirects));
+        }
+        set_option(easy, CURLOPT_TIMEOUT_MS, *time_left);
         handle.use_proxy(scheme_of(address), request.reach);
         handle.error_text.fill('\0');
         Reply& reply = handle.start_reply(request);

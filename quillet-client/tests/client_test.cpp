@@ -258,63 +258,110 @@ TEST_F(ClientTest, IgnoringCallsFailOnAWebPage) {
     }
 }
 
-// A reply that never comes, and one whose status line comes and then nothing: libcurl's own
-// cause, the time limit, names either.
-std::vector<Reply> stalled_replies() {
+// How a tracker keeps every request to `path` past a limit of 100 ms. A reply that never comes,
+// and one whose status line comes and then nothing, fail in libcurl's words, the time limit; the
+// limit spans every hop, so two hops of 60 ms each run out of it too, which names the redirect.
+struct SlowTracker {
+    std::string name;
+    std::function<void(FakeTracker&, const std::string& path)> script;
+    std::string says;      // the cause, after the address
+    bool says_all;         // or only its start
+    std::size_t hops = 1;  // requests of one attempt
+};
+
+std::vector<SlowTracker> slow_trackers() {
+    const auto every_method = [](FakeTracker& tracker, const std::string& path, const Reply& reply) {
+        for (const char* method : {"GET", "POST", "DELETE"}) tracker.answer(method, path, reply);
+    };
     Reply silent = Reply::json("{}");
     silent.delay = std::chrono::seconds(30);
     Reply after_status = Reply::json("{}");
     after_status.head_cut = qlt::testing::HeadCut::after_status_line;
     after_status.silence_before_close = std::chrono::seconds(30);
-    return {silent, after_status};
+    return {
+        {"silent", [=](FakeTracker& t, const std::string& path) { every_method(t, path, silent); },
+         "Operation timed out after ", false},
+        {"status line, then nothing", [=](FakeTracker& t, const std::string& path) { every_method(t, path, after_status); },
+         "Operation timed out after ", false},
+        {"two hops of 60 ms",
+         [=](FakeTracker& t, const std::string& path) {
+             Reply moved = Reply::redirect(path + "/next", 307);
+             moved.delay = milliseconds(60);
+             Reply late = Reply::json("{}");
+             late.delay = milliseconds(60);
+             every_method(t, path, moved);
+             every_method(t, path + "/next", late);
+         },
+         "Operation timed out after 100 milliseconds, across 1 redirect", true, 2},
+    };
 }
 
 TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
     ClientOptions options;
     options.request_limit = milliseconds(100);
-    for (const Reply& stalled : stalled_replies()) {
+    for (const SlowTracker& row : slow_trackers()) {
+        SCOPED_TRACE(row.name);
         FakeTracker slow;
-        slow.answer("GET", "/api/slow", stalled);
+        row.script(slow, "/api/slow");
 
         const ClientError error = client_error_of(
             [&] { static_cast<void>(client(slow.url(), options).get_json<nlohmann::ordered_json>("/api/slow")); });
 
         EXPECT_EQ(error.kind(), ClientError::Kind::transport);
-        EXPECT_THAT(error.message(), HasSubstr(": Operation timed out after "));
-        EXPECT_EQ(slow.requests().size(), 3U);
+        const std::string cause = "transport error to " + slow.url() + "/api/slow: " + row.says;
+        if (row.says_all) {
+            EXPECT_EQ(error.message(), cause);
+        } else {
+            EXPECT_THAT(error.message(), testing::StartsWith(cause));
+        }
+        EXPECT_EQ(slow.requests().size(), 3 * row.hops);
     }
 }
 
 // The tracker may have made the change before the limit struck, so a write says so; one that
-// never reached it does not. Each is sent once.
+// never reached it does not. Each is sent once to each hop. An upload is bounded by its stalls,
+// not as a whole.
 TEST_F(ClientTest, AWriteBeyondItsTimeLimitMayHaveMadeItsChange) {
     ClientOptions options;
     options.request_limit = milliseconds(100);
     options.stall_limit = milliseconds(1000);
     const nlohmann::ordered_json body = nlohmann::ordered_json::object();
-    const std::function<void(const Client&)> writes[] = {
-        [&](const Client& c) { static_cast<void>(c.post_json<nlohmann::ordered_json>("/api/w", body)); },
-        [&](const Client& c) { c.post_ignore("/api/w", body); },
-        [](const Client& c) { c.delete_ignore("/api/w"); },
-        [](const Client& c) {
-            static_cast<void>(c.post_multipart_json<nlohmann::ordered_json>(
-                "/api/w", {{"file", "notes.txt", std::make_shared<TextSource>("some notes")}}));
-        },
+    const struct {
+        std::function<void(const Client&)> send;
+        bool bounded_whole = true;
+    } writes[] = {
+        {[&](const Client& c) { static_cast<void>(c.post_json<nlohmann::ordered_json>("/api/w", body)); }},
+        {[&](const Client& c) { c.post_ignore("/api/w", body); }},
+        {[](const Client& c) { c.delete_ignore("/api/w"); }},
+        {[](const Client& c) {
+             static_cast<void>(c.post_multipart_json<nlohmann::ordered_json>(
+                 "/api/w", {{"file", "notes.txt", std::make_shared<TextSource>("some notes")}}));
+         },
+         false},
     };
     const Client unreachable = client("http://127.0.0.1:1", options);
-    for (const Reply& stalled : stalled_replies()) {
+    for (const SlowTracker& row : slow_trackers()) {
         FakeTracker slow;
-        slow.set_default(stalled);
+        row.script(slow, "/api/w");
         const Client tracker_client = client(slow.url(), options);
         for (std::size_t i = 0; i < std::size(writes); ++i) {
-            SCOPED_TRACE(i);
+            if (row.hops > 1 && !writes[i].bounded_whole) continue;
+            SCOPED_TRACE(row.name + " " + std::to_string(i));
             const std::size_t before = slow.requests().size();
-            const ClientError timed_out = client_error_of([&] { writes[i](tracker_client); });
+            const ClientError timed_out = client_error_of([&] { writes[i].send(tracker_client); });
             EXPECT_EQ(timed_out.kind(), ClientError::Kind::transport);
-            EXPECT_THAT(timed_out.message(), testing::StartsWith("transport error to " + slow.url() + "/api/w: Operation "));
-            EXPECT_THAT(timed_out.message(), testing::EndsWith(http::change_may_have_been_made));
-            EXPECT_EQ(slow.requests().size(), before + 1);
-            EXPECT_THAT(client_error_of([&] { writes[i](unreachable); }).message(),
+            // An upload's stall limit has words of its own.
+            const std::string cause = "transport error to " + slow.url() + "/api/w: " +
+                                      (writes[i].bounded_whole ? row.says : std::string("Operation "));
+            EXPECT_THAT(timed_out.message(), testing::StartsWith(cause));
+            EXPECT_THAT(timed_out.message(),
+                        testing::EndsWith((row.says_all ? row.says : "") + std::string(http::change_may_have_been_made)));
+            const auto sent = slow.requests();
+            ASSERT_EQ(sent.size(), before + row.hops);
+            if (row.hops > 1) {
+                EXPECT_NE(sent.back().path, sent[before].path);
+            }
+            EXPECT_THAT(client_error_of([&] { writes[i].send(unreachable); }).message(),
                         Not(HasSubstr(http::change_may_have_been_made)));
         }
     }
@@ -514,22 +561,46 @@ TEST_F(ClientTest, AnyOther3xxIsAFinalStatus) {
     }
 }
 
-// A read is retried as after any address that cannot be used; a write is refused.
+// A read is retried as after any address that cannot be used; a write is refused, told to set
+// the instance's URL only where the tracker points it to another web address.
 TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
-    const std::string ftp = "ftp://127.0.0.1:" + std::to_string(tracker.port()) + "/api/w";
-    tracker.answer("GET", "/api/w", Reply::redirect(ftp));
-    tracker.answer("POST", "/api/w", Reply::redirect(ftp, 307));
-    const Client tracker_client = client();
     const std::string url = tracker.url() + "/api/w";
+    const std::string ftp = "ftp://127.0.0.1:" + std::to_string(tracker.port()) + "/api/w";
+    const std::string refused = "; qlt did not follow it, so the change was probably not made";
+    const auto answered = [&](int status, const std::string& target) {
+        return "the tracker answered POST " + url + " with " + std::to_string(status) + " to " + target;
+    };
+    const struct {
+        std::string method;
+        int status;
+        std::string location;
+        std::string says;
+        std::size_t attempts;
+    } cases[] = {
+        {"GET", 302, ftp, url + " redirected to " + ftp + ", which is not an http or https address", 3},
+        {"POST", 307, ftp, answered(307, ftp) + ", which is not an http or https address" + refused, 1},
+        {"GET", 302, "http://[zz/", url + " redirected to http://[zz/, which is not an address qlt can use", 3},
+        {"POST", 302, "http://[zz/", answered(302, "http://[zz/") + ", which is not an address qlt can use" + refused, 1},
+        {"POST", 302, url, answered(302, url) + refused, 1},
+    };
+    const Client tracker_client = client();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + " " + c.location);
+        tracker.answer(c.method, "/api/w", Reply::redirect(c.location, c.status));
+        const std::size_t before = tracker.requests().size();
 
-    const ClientError read = client_error_of([&] { static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/w")); });
-    const ClientError write = client_error_of([&] { tracker_client.post_ignore("/api/w", nlohmann::ordered_json::object()); });
+        const ClientError error = client_error_of([&] {
+            if (c.method == "GET") {
+                static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/w"));
+            } else {
+                tracker_client.post_ignore("/api/w", nlohmann::ordered_json::object());
+            }
+        });
 
-    EXPECT_EQ(read.message(), "transport error to " + url + ": " + url + " redirected to " + ftp +
-                                  ", which is not an http or https address");
-    EXPECT_EQ(tracker.requests("GET", "/api/w").size(), 3U);
-    EXPECT_THAT(write.message(), HasSubstr("with 307 to " + ftp + "; qlt did not follow it, so the change was probably not made"));
-    EXPECT_EQ(tracker.requests("POST", "/api/w").size(), 1U);
+        EXPECT_EQ(error.kind(), ClientError::Kind::transport);
+        EXPECT_EQ(error.message(), "transport error to " + url + ": " + c.says);
+        EXPECT_EQ(tracker.requests().size() - before, c.attempts);
+    }
 }
 
 // The token goes to the base origin only, so an answer from elsewhere proves nothing of it.
@@ -578,7 +649,7 @@ TEST_F(ClientTest, AFailedReplyKeepsOnlyTheStartOfItsBody) {
     EXPECT_EQ(whole.body(), std::string(http::error_body_limit, 'z'));
 }
 
-// The ones libcurl follows and the ones the session sends anew count alike.
+// Every hop counts, whatever its status or its Location.
 TEST_F(ClientTest, RedirectsStopAfterTen) {
     tracker.answer("GET", "/api/loop", Reply::redirect("/api/loop"));
     tracker.answer("GET", "/api/here", Reply::redirect("#again", 307));
@@ -597,9 +668,9 @@ TEST_F(ClientTest, RedirectsStopAfterTen) {
     }
 }
 
-// An empty or fragment-only Location names the address that answered: its path and query are
-// asked again, whether libcurl would follow it elsewhere or not at all. The token goes only to
-// the base origin, also when libcurl led a read to another one first.
+// An empty or fragment-only Location names the address that answered: the session asks its
+// path and query again. The token goes only to the base origin, also when the session followed
+// a read to another one first.
 TEST_F(ClientTest, ARedirectToNoOtherAddressAsksTheAddressThatAnswered) {
     FakeTracker elsewhere;
     const nlohmann::ordered_json body = {{"text", "hello"}};

@@ -15,6 +15,13 @@
 namespace quillet_client::http {
 namespace {
 
+// These bytes, then a close, in place of the fake's own reply.
+qlt::testing::Reply raw_reply(std::string bytes) {
+    qlt::testing::Reply reply;
+    reply.raw = std::move(bytes);
+    return reply;
+}
+
 TEST(ProxySettings, TakeTheSchemeVariableThenTheCatchAllInEitherCase) {
     struct Case {
         std::vector<std::string> env;
@@ -190,30 +197,38 @@ TEST(WithinReach, SecureReachNeverCarriesHttpsOnToPlainHttp) {
     }
 }
 
+// The status arrived, so the reply is not sent again: its body fails to read. After a write's
+// 2xx the tracker took the write, so the error says the change may have been made.
 TEST(Session, ABodyOverTheLimitFailsToReadWhetherAnnouncedOrNot) {
     qlt::testing::FakeTracker target;
     qlt::testing::Reply streamed = qlt::testing::Reply::text(200, std::string(100, 'x'));
     streamed.chunked = true;
-    target.answer("GET", "/announced", qlt::testing::Reply::text(200, std::string(100, 'x')));
-    target.answer("GET", "/streamed", streamed);
+    for (const char* method : {"GET", "POST"}) {
+        target.answer(method, "/announced", qlt::testing::Reply::text(200, std::string(100, 'x')));
+        target.answer(method, "/streamed", streamed);
+    }
     Session session;
-    for (const std::string_view path : {"/announced", "/streamed"}) {
-        Request request;
-        request.url = target.url() + std::string(path);
-        request.max_body = 100;
-        EXPECT_EQ(session.send(request).body.size(), 100U) << path;
-        request.max_body = 99;
-        // The status arrived, so the reply is not sent again: its body fails to read.
-        const Response refused = session.send(request);
-        EXPECT_EQ(refused.status, 200) << path;
-        EXPECT_LT(refused.body.size(), 100U) << path;
-        ASSERT_TRUE(refused.body_error) << path;
-        try {
-            std::rethrow_exception(refused.body_error);
-        } catch (const TransportError& error) {
-            EXPECT_EQ(error.message(), "the reply is larger than the limit of 99 bytes") << path;
-        } catch (...) {
-            ADD_FAILURE() << path;
+    for (const Method method : {Method::get, Method::post}) {
+        for (const std::string_view path : {"/announced", "/streamed"}) {
+            SCOPED_TRACE(std::string(path) + (method == Method::get ? " GET" : " POST"));
+            Request request;
+            request.method = method;
+            request.url = target.url() + std::string(path);
+            request.max_body = 100;
+            EXPECT_EQ(session.send(request).body.size(), 100U);
+            request.max_body = 99;
+            const Response refused = session.send(request);
+            EXPECT_EQ(refused.status, 200);
+            EXPECT_LT(refused.body.size(), 100U);
+            ASSERT_TRUE(refused.body_error);
+            try {
+                std::rethrow_exception(refused.body_error);
+            } catch (const TransportError& error) {
+                const std::string warning = method == Method::get ? "" : std::string(change_may_have_been_made);
+                EXPECT_EQ(error.message(), "the reply is larger than the limit of 99 bytes" + warning);
+            } catch (...) {
+                ADD_FAILURE();
+            }
         }
     }
 }
@@ -249,9 +264,10 @@ TEST(Session, ABodyCutShortOrResetFailsToReadAfterTheStatus) {
     }
 }
 
-// A reply whose head never ends is cut, whatever libcurl makes of a clean close there, and a cut
-// redirect leads nowhere; a reply that is not HTTP fails in libcurl's words. A write whose
-// request went out may have made its change. A 3xx that is not followed is no cut.
+// A reply whose head never ends is cut, whatever libcurl makes of a clean close there (a line of
+// blanks does not end it), and a cut redirect leads nowhere; a reply that is not HTTP, or reset
+// inside its head, fails in libcurl's words. A write whose request went out may have made its
+// change. A 3xx that is not followed is no cut.
 TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
     using qlt::testing::HeadCut;
     using qlt::testing::Reply;
@@ -263,9 +279,10 @@ TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
         reply.head_cut = where;
         return reply;
     };
-    const auto raw = [](std::string bytes) {
-        Reply reply;
-        reply.raw = std::move(bytes);
+    // A pause first, so that the status line is read before the reset.
+    const auto reset_after = [](Reply reply) {
+        reply.silence_before_close = std::chrono::milliseconds(50);
+        reply.reset_after_head = true;
         return reply;
     };
     const struct {
@@ -277,8 +294,13 @@ TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
         {"inside the headers", cut(HeadCut::inside_headers), cut_text},
         {"a redirect cut after its Location", cut(HeadCut::after_headers, Reply::redirect(elsewhere.url() + "/x", 307)),
          cut_text},
-        {"no HTTP status line", raw("XTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"), "Received HTTP/0.9 when not allowed"},
-        {"a status code of two digits", raw("HTTP/1.1 20 OK\r\nContent-Length: 2\r\n\r\n{}"),
+        {"after a line of blanks", cut(HeadCut::after_a_line_of_blanks), cut_text},
+        {"a redirect cut after a line of blanks",
+         cut(HeadCut::after_a_line_of_blanks, Reply::redirect(elsewhere.url() + "/x", 307)), cut_text},
+        {"reset after the status line", reset_after(cut(HeadCut::after_status_line)),
+         "Recv failure: Connection reset by peer"},
+        {"no HTTP status line", raw_reply("XTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"), "Received HTTP/0.9 when not allowed"},
+        {"a status code of two digits", raw_reply("HTTP/1.1 20 OK\r\nContent-Length: 2\r\n\r\n{}"),
          "Unsupported response code in HTTP response"},
     };
     Session session;
@@ -302,6 +324,33 @@ TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
     Request unfollowed;
     unfollowed.url = target.url() + "/unfollowed";
     EXPECT_EQ(session.send(unfollowed).status, 302);
+}
+
+// A header line counts only inside its block: a folded line continues the header before it, and
+// the trailers after a chunked body are no headers of the reply.
+TEST(Session, HeaderLinesCountOnlyInsideTheirBlock) {
+    using qlt::testing::Reply;
+    qlt::testing::FakeTracker target;
+    target.answer("GET", "/folded", raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nX-Note: one\r\n\tLocation: /x\r\n\r\n"));
+    target.answer("GET", "/trailers",
+                  raw_reply("HTTP/1.1 100 Continue\r\nX-Early: 1\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
+                      "Trailer: X-Late\r\n\r\n2\r\n{}\r\n0\r\nX-Late: 1\r\nLocation: /x\r\n\r\n"));
+    Session session;
+    Request request;
+
+    request.url = target.url() + "/folded";
+    const Response folded = session.send(request);
+    request.url = target.url() + "/trailers";
+    const Response chunked = session.send(request);
+
+    EXPECT_EQ(folded.status, 302);
+    EXPECT_EQ(folded.header("Location"), std::nullopt);
+    EXPECT_EQ(folded.header("X-Note"), "one Location: /x");
+    EXPECT_EQ(chunked.status, 200);
+    EXPECT_EQ(chunked.body, "{}");
+    EXPECT_EQ(chunked.header("X-Early"), std::nullopt);
+    EXPECT_EQ(chunked.header("X-Late"), std::nullopt);
+    EXPECT_EQ(chunked.header("Trailer"), "X-Late");
 }
 
 // libcurl's own conversion of the host needs a UTF-8 locale; tests run in the C locale.

@@ -112,6 +112,16 @@ const std::vector<Fault>& faults() {
              return head_cut(Reply::redirect(elsewhere + request.target, 302), HeadCut::after_headers);
          },
          always, cut_head, true},
+        {"cut after a line of blanks",
+         [](const RecordedRequest&, Reply healthy, const std::string&) {
+             return head_cut(std::move(healthy), HeadCut::after_a_line_of_blanks);
+         },
+         always, cut_head},
+        {"redirect to another origin cut after a line of blanks",
+         [](const RecordedRequest& request, Reply, const std::string& elsewhere) {
+             return head_cut(Reply::redirect(elsewhere + request.target, 302), HeadCut::after_a_line_of_blanks);
+         },
+         always, cut_head, true},
         {"web page", [](const RecordedRequest&, Reply, const std::string&) {
              Reply page = Reply::text(200, "<html><body>" + std::string(raw_hostile) + "</body></html>");
              page.content_type = "text/html; charset=utf-8";
@@ -410,7 +420,9 @@ TEST_P(FaultInjection, EachFaultFailsClearlyAndLeavesEveryFileAsItWas) {
             const std::size_t asked_elsewhere = elsewhere.requests().size();
             const RunResult result = run_line();
             if (!filter->served()) continue;
-            if (fault.leaves_elsewhere_alone) EXPECT_EQ(elsewhere.requests().size(), asked_elsewhere);
+            if (fault.leaves_elsewhere_alone) {
+                EXPECT_EQ(elsewhere.requests().size(), asked_elsewhere);
+            }
             any_served = true;
             const bool at_last = at == At::last || last == 1;
             expect_a_clear_failure(result, at_last ? success_despite(fault) : std::nullopt);

@@ -22,7 +22,7 @@ TEST_F(RedirectedWrite, AMovedWriteIsNotSentAgainAsARead) {
     EXPECT_EQ(result.out, "");
     EXPECT_THAT(result.err, HasSubstr("the tracker answered POST " + tracker.url() +
                                       "/api/issues/ABC-1?fields=idReadable,customFields(name,value(name)) with 301 to "
-                                      "/moved/api/issues/ABC-1\\u{1b}[2J; qlt did not follow it, "
+                                      "/moved/api/issues/ABC-1\\u{1b}[2J, which is not an address qlt can use; qlt did not follow it, "
                                       "so the change was probably not made"));
     EXPECT_THAT(result.err, Not(HasSubstr("\x1b")));
     EXPECT_THAT(targets(), ElementsAre("POST /api/issues/ABC-1?fields=idReadable,customFields(name,value(name))"));

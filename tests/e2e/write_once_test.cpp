@@ -164,9 +164,9 @@ TEST_F(WrittenOnce, AWriteWhoseConnectionDiesBeforeTheReplyFailsAndIsNotSentAgai
 }
 
 
-// A redirect whose head stops after its Location line, leading to `location`.
-Reply cut_redirect(std::string location, int status) {
-    return head_cut(Reply::redirect(std::move(location), status), HeadCut::after_headers);
+// A redirect whose head stops after its Location line (or at `cut`), leading to `location`.
+Reply cut_redirect(std::string location, int status, HeadCut cut = HeadCut::after_headers) {
+    return head_cut(Reply::redirect(std::move(location), status), cut);
 }
 
 std::string query_of(const std::string& target) {
@@ -199,8 +199,17 @@ const CutReply cut_replies[] = {
     {"by_a_proxy_after_a_status_line",
      [](const RecordedRequest&, Reply reply, const std::string&) { return head_cut(std::move(reply), HeadCut::after_status_line); },
      true},
+    {"after_a_line_of_blanks",
+     [](const RecordedRequest&, Reply reply, const std::string&) { return head_cut(std::move(reply), HeadCut::after_a_line_of_blanks); }},
+    {"by_a_proxy_after_a_line_of_blanks",
+     [](const RecordedRequest&, Reply reply, const std::string&) { return head_cut(std::move(reply), HeadCut::after_a_line_of_blanks); },
+     true},
     {"as_a_redirect_to_its_own_address_cut_after_its_location",
      [](const RecordedRequest& request, Reply, const std::string&) { return cut_redirect(request.target, 307); }},
+    {"as_a_redirect_to_its_own_address_cut_after_a_line_of_blanks",
+     [](const RecordedRequest& request, Reply, const std::string&) {
+         return cut_redirect(request.target, 307, HeadCut::after_a_line_of_blanks);
+     }},
     {"as_a_redirect_to_another_origin_cut_after_its_location",
      [](const RecordedRequest& request, Reply, const std::string& elsewhere) {
          return cut_redirect(elsewhere + request.target, 307);

@@ -72,11 +72,14 @@ std::string head_start(const Reply& reply) {
     if (reply.head_cut == HeadCut::inside_headers) {
         head += "Content-Type: " + reply.content_type + "\r\nContent-Len";
     }
-    if (reply.head_cut == HeadCut::after_headers) {
+    if (reply.head_cut == HeadCut::after_headers || reply.head_cut == HeadCut::after_a_line_of_blanks) {
         head += "Content-Type: " + reply.content_type + "\r\n";
         for (const auto& [name, value] : reply.headers) {
             head += name + ": " + value + "\r\n";
         }
+    }
+    if (reply.head_cut == HeadCut::after_a_line_of_blanks) {
+        head += " \r\n";
     }
     return head;
 }
@@ -322,7 +325,11 @@ struct FakeTracker::State {
         if (reply.silence_before_close.count() > 0) {
             static_cast<void>(wait(reply.silence_before_close));
         }
-        shut_down_connections(port, client_port);
+        if (reply.reset_after_head) {
+            reset_connection(port, client_port);
+        } else {
+            shut_down_connections(port, client_port);
+        }
     }
 
     // Half the body, then the reply's fault: a close, a reset, or a stall before the rest.

@@ -25,6 +25,7 @@ enum class HeadCut {
     after_status_line,  // the status line only
     inside_headers,     // the status line and some headers, the last of them unfinished
     after_headers,      // the status line and every header whole, without the empty line that ends them
+    after_a_line_of_blanks,  // as after_headers, then a line holding a space, which does not end them
 };
 
 // One scripted reply of the fake tracker.
@@ -39,6 +40,7 @@ struct Reply {
     std::optional<std::string> raw;      // these bytes instead of an HTTP reply, then a close
     // With a head cut or raw bytes: how long the connection stays silent before it closes.
     std::chrono::milliseconds silence_before_close{0};
+    bool reset_after_head = false;       // with a head cut or raw bytes: reset instead of closing
     bool cut_body_short = false;         // send the headers and half the body, then close
     bool reset_mid_body = false;         // send the headers and half the body, then reset the connection
     std::chrono::milliseconds stall_mid_body{0};  // pause after half the body, then send the rest

@@ -59,8 +59,9 @@ struct FilePart {
 // Takes a reply body piece by piece as it arrives.
 using BodySink = std::function<void(std::string_view chunk)>;
 
-// Limits of one request. `WholeRequest` bounds everything from connecting to the last byte;
-// `ConnectAndStall` bounds connecting and any stretch without progress, so large bodies can move.
+// Limits of one request. `WholeRequest` bounds everything from connecting to the last byte of
+// the last hop, every redirect followed on the way included; `ConnectAndStall` bounds each hop's
+// connecting and any stretch without progress, so large bodies can move.
 struct NoLimit {};
 struct WholeRequest {
     std::chrono::milliseconds limit;
