@@ -433,6 +433,13 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "|-----+-----------|\n"
          "| X-3 | Keycap #\uFE0F |\n"
          "+-----+-----------+"},
+        {"U+FE0F widens only a character with an emoji form, at exactly the table's width",
+         {"ID", "SUMMARY"}, {{"X-1", "x,\uFE0Fy -\uFE0Fz /\uFE0F w and \u2714\uFE0F ok"}}, 30,
+         "+-----+----------------------+\n"
+         "| ID  | SUMMARY              |\n"
+         "+============================+\n"
+         "| X-1 | x,\uFE0Fy -\uFE0Fz /\uFE0F w and \u2714\uFE0F ok |\n"
+         "+-----+----------------------+"},
         {"a column holding an emoji form keeps two cells",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,
          "+---+----+\n"
