@@ -440,6 +440,16 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "+============================+\n"
          "| X-1 | x,\uFE0Fy -\uFE0Fz /\uFE0F w and \u2714\uFE0F ok |\n"
          "+-----+----------------------+"},
+        {"a U+FE0F after a space stays on the line before it, or goes on with the piece after it",
+         {"ID", "NOTE"}, {{"X-1", "ready \uFE0F now\n\uFE0F sooner"}}, 15,
+         "+-----+-------+\n"
+         "| ID  | NOTE  |\n"
+         "+=============+\n"
+         "| X-1 | ready\uFE0F |\n"
+         "|     | now   |\n"
+         "|     | \uFE0Fsoone |\n"
+         "|     | r     |\n"
+         "+-----+-------+"},
         {"a column holding an emoji form keeps two cells",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,
          "+---+----+\n"

@@ -120,7 +120,10 @@ void for_each_piece(std::string_view line, Visit&& visit) {
     }
 }
 
-// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken.
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken. A
+// piece that takes no cell (a U+FE0F after a space) is never a line of its own: it stays on the
+// line before it, without its space where that does not fit, and a line it starts goes on with
+// the next piece.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}
@@ -128,10 +131,18 @@ public:
     void add(Piece piece) {
         const std::size_t piece_width = utf8::width(piece.text);
         const std::size_t gap = piece.after_space ? 1 : 0;
-        if (current_width_ > 0 && current_width_ + gap + piece_width <= width_) {
-            current_.append(gap, ' ');
+        const bool fits = current_width_ + gap + piece_width <= width_;
+        if (!current_.empty() && (fits || piece_width == 0)) {
+            const std::size_t kept_gap = fits ? gap : 0;
+            current_.append(kept_gap, ' ');
             current_ += piece.text;
-            current_width_ += gap + piece_width;
+            current_width_ += kept_gap + piece_width;
+            return;
+        }
+        if (!current_.empty() && current_width_ == 0) {
+            // The line so far takes no cell: it goes on with this piece, without the space.
+            const std::string joined = std::exchange(current_, {}) + std::string(piece.text);
+            add({joined, false});
             return;
         }
         finish_line();
@@ -143,7 +154,7 @@ public:
             rest.remove_prefix(head.size());
             rest_width -= head_width;
         }
-        current_ = rest;
+        current_ += rest;
         current_width_ = rest_width;
     }
 
@@ -184,7 +195,7 @@ private:
     }
 
     void finish_line() {
-        if (current_width_ > 0 || !current_.empty()) {
+        if (!current_.empty()) {
             lines_.push_back({std::move(current_), current_width_});
         }
         current_.clear();
