@@ -168,9 +168,10 @@ public:
 
 private:
     // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
-    // keeps the parts of a date or an id whole ("2026-12-" / "14"); the item of a list whole
-    // before its comma when only the comma does not fit ("DEMO-2" / ","); where none of these
-    // fits, as many characters as fit, and never none.
+    // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never a mark alone on a
+    // line ("-619", not "-"); the item of a list whole before its comma when only the comma does
+    // not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and never
+    // none.
     [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
         std::size_t fitting = 0;
         std::size_t fitting_width = 0;
@@ -183,7 +184,7 @@ private:
             at += g.bytes.size();
             fitting = at;
             fitting_width += g.width;
-            if (g.bytes == "-" || g.bytes == "/") {
+            if ((g.bytes == "-" || g.bytes == "/") && fitting_width > g.width) {
                 after_mark = {fitting, fitting_width};
             }
         }
