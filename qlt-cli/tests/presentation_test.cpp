@@ -74,7 +74,8 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 // short columns keep their natural width; the rest goes to the long columns in proportion to
 // their natural widths. Floors that do not fit shrink in the columns of words while each keeps
 // six cells, and otherwise all level down, the widest first. A piece wider than its column
-// breaks after its last "-" or "/" that fits.
+// breaks after its last "-" or "/" that fits and is not its first character; a piece that takes
+// no cell stays on the line before it.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -412,6 +413,27 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| 12-14 | 2024- | mail  |\n"
          "|       | 6197  |       |\n"
          "+-------+-------+-------+"},
+        {"in four cells a break after '-' keeps a character before it, and the rest joins the next word",
+         {"ID"}, {{"CVE-2024-6197 in"}}, 8,
+         "+------+\n"
+         "| ID   |\n"
+         "+======+\n"
+         "| CVE- |\n"
+         "| 2024 |\n"
+         "| -619 |\n"
+         "| 7 in |\n"
+         "+------+"},
+        {"in three cells too: a lone '-' is never a line",
+         {"ID"}, {{"CVE-2024-6197"}}, 7,
+         "+-----+\n"
+         "| ID  |\n"
+         "+=====+\n"
+         "| CVE |\n"
+         "| -20 |\n"
+         "| 24- |\n"
+         "| 619 |\n"
+         "| 7   |\n"
+         "+-----+"},
         {"an id of a list stays whole when only its comma does not fit",
          {"ID", "DEPENDS"}, {{"X-1", "DEMO-2, DEMO-3"}}, 16,
          "+-----+--------+\n"
@@ -433,6 +455,23 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "|-----+-----------|\n"
          "| X-3 | Keycap #\uFE0F |\n"
          "+-----+-----------+"},
+        {"U+FE0F widens only a character with an emoji form, at exactly the table's width",
+         {"ID", "SUMMARY"}, {{"X-1", "x,\uFE0Fy -\uFE0Fz /\uFE0F w and \u2714\uFE0F ok"}}, 30,
+         "+-----+----------------------+\n"
+         "| ID  | SUMMARY              |\n"
+         "+============================+\n"
+         "| X-1 | x,\uFE0Fy -\uFE0Fz /\uFE0F w and \u2714\uFE0F ok |\n"
+         "+-----+----------------------+"},
+        {"a U+FE0F after a space stays on the line before it, or goes on with the piece after it",
+         {"ID", "NOTE"}, {{"X-1", "ready \uFE0F now\n\uFE0F sooner"}}, 15,
+         "+-----+-------+\n"
+         "| ID  | NOTE  |\n"
+         "+=============+\n"
+         "| X-1 | ready\uFE0F |\n"
+         "|     | now   |\n"
+         "|     | \uFE0Fsoone |\n"
+         "|     | r     |\n"
+         "+-----+-------+"},
         {"a column holding an emoji form keeps two cells",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,
          "+---+----+\n"

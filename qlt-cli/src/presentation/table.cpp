@@ -120,7 +120,10 @@ void for_each_piece(std::string_view line, Visit&& visit) {
     }
 }
 
-// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken.
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken. A
+// piece that takes no cell (a U+FE0F after a space) is never a line of its own: it stays on the
+// line before it, without its space where that does not fit, and a line it starts goes on with
+// the next piece.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}
@@ -128,10 +131,18 @@ public:
     void add(Piece piece) {
         const std::size_t piece_width = utf8::width(piece.text);
         const std::size_t gap = piece.after_space ? 1 : 0;
-        if (current_width_ > 0 && current_width_ + gap + piece_width <= width_) {
-            current_.append(gap, ' ');
+        const bool fits = current_width_ + gap + piece_width <= width_;
+        if (!current_.empty() && (fits || piece_width == 0)) {
+            const std::size_t kept_gap = fits ? gap : 0;
+            current_.append(kept_gap, ' ');
             current_ += piece.text;
-            current_width_ += gap + piece_width;
+            current_width_ += kept_gap + piece_width;
+            return;
+        }
+        if (!current_.empty() && current_width_ == 0) {
+            // The line so far takes no cell: it goes on with this piece, without the space.
+            const std::string joined = std::exchange(current_, {}) + std::string(piece.text);
+            add({joined, false});
             return;
         }
         finish_line();
@@ -143,7 +154,7 @@ public:
             rest.remove_prefix(head.size());
             rest_width -= head_width;
         }
-        current_ = rest;
+        current_ += rest;
         current_width_ = rest_width;
     }
 
@@ -157,9 +168,10 @@ public:
 
 private:
     // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
-    // keeps the parts of a date or an id whole ("2026-12-" / "14"); the item of a list whole
-    // before its comma when only the comma does not fit ("DEMO-2" / ","); where none of these
-    // fits, as many characters as fit, and never none.
+    // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never a mark alone on a
+    // line ("-619", not "-"); the item of a list whole before its comma when only the comma does
+    // not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and never
+    // none.
     [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
         std::size_t fitting = 0;
         std::size_t fitting_width = 0;
@@ -172,7 +184,7 @@ private:
             at += g.bytes.size();
             fitting = at;
             fitting_width += g.width;
-            if (g.bytes == "-" || g.bytes == "/") {
+            if ((g.bytes == "-" || g.bytes == "/") && fitting_width > g.width) {
                 after_mark = {fitting, fitting_width};
             }
         }
@@ -184,7 +196,7 @@ private:
     }
 
     void finish_line() {
-        if (current_width_ > 0 || !current_.empty()) {
+        if (!current_.empty()) {
             lines_.push_back({std::move(current_), current_width_});
         }
         current_.clear();

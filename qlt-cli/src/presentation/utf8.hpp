@@ -13,23 +13,31 @@ using quillet_client::text::Character;
 using quillet_client::text::character_at;
 
 // A character as a terminal draws it, and the columns it takes: 2 for wide ones, 0 for
-// combining marks. A character followed by U+FE0F, which asks for its emoji form ("✔️"), holds
-// that U+FE0F and takes 2, as terminals draw it.
+// combining marks. An emoji or a keycap base followed by U+FE0F, which asks for its emoji form
+// ("✔️", "#️"), holds that U+FE0F and takes 2, as terminals draw it; after any other
+// character a U+FE0F is left to be a glyph of its own, which takes none.
 struct Glyph {
     std::string_view bytes;
     std::size_t width;
 };
 
+// "#", "*" and the digits: the only ASCII characters that U+FE0F turns into an emoji form, a
+// keycap's.
+[[nodiscard]] constexpr bool is_keycap_base(unsigned char byte) {
+    return byte == '#' || byte == '*' || (byte >= '0' && byte <= '9');
+}
+
 // The glyph at byte `at` of `text` where `glyph_at` needs the property table: a character
-// beyond ASCII, or one that a byte beyond ASCII follows.
+// beyond ASCII, or a keycap base that a byte beyond ASCII follows.
 [[nodiscard]] Glyph glyph_beyond_ascii(std::string_view text, std::size_t at);
 
 // The glyph starting at byte `at` of `text` (which must be inside the text). Most cells are
-// ASCII: a printable character that no U+FE0F follows takes one column, a control none, as the
-// property table says, without the lookup.
+// ASCII: a printable character takes one column, a control none, as the property table says,
+// without the lookup, unless it is a keycap base that U+FE0F may follow.
 [[nodiscard]] inline Glyph glyph_at(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte < 0x80 && (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80)) {
+    if (byte < 0x80 && (!is_keycap_base(byte) || at + 1 == text.size() ||
+                        static_cast<unsigned char>(text[at + 1]) < 0x80)) {
         return {std::string_view(text.data() + at, 1), std::size_t{byte >= 0x20 && byte != 0x7F}};
     }
     return glyph_beyond_ascii(text, at);
