@@ -472,6 +472,14 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "|     | \uFE0Fsoone |\n"
          "|     | r     |\n"
          "+-----+-------+"},
+        {"a U+FE0F that would make a full line's last character an emoji form goes on with the piece after it",
+         {"ID", "NOTE"}, {{"X-1", "ab # \uFE0F cd"}}, 14,
+         "+-----+------+\n"
+         "| ID  | NOTE |\n"
+         "+============+\n"
+         "| X-1 | ab # |\n"
+         "|     | \uFE0F cd  |\n"
+         "+-----+------+"},
         {"a column holding an emoji form keeps two cells",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,
          "+---+----+\n"

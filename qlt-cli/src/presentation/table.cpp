@@ -132,7 +132,7 @@ public:
         const std::size_t piece_width = utf8::width(piece.text);
         const std::size_t gap = piece.after_space ? 1 : 0;
         const bool fits = current_width_ + gap + piece_width <= width_;
-        if (!current_.empty() && (fits || piece_width == 0)) {
+        if (!current_.empty() && (fits || (piece_width == 0 && joins_without_widening(piece.text)))) {
             const std::size_t kept_gap = fits ? gap : 0;
             current_.append(kept_gap, ' ');
             current_ += piece.text;
@@ -167,6 +167,12 @@ public:
     }
 
 private:
+    // Whether a piece that takes no cell, put straight after the line without its space, leaves
+    // the line as wide: a U+FE0F would turn a last "#" or emoji into its two-cell form.
+    [[nodiscard]] bool joins_without_widening(std::string_view text) const {
+        return utf8::width(current_ + std::string(text)) == current_width_;
+    }
+
     // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
     // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never a mark alone on a
     // line ("-619", not "-"); the item of a list whole before its comma when only the comma does
