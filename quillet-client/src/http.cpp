@@ -224,12 +224,23 @@ bool follows(const Reply& reply, long status, const std::string& target) {
     return !is_write(reply.method) || ((status == 307 || status == 308) && on_origin_of(reply.start, target));
 }
 
+// A refused Location as its refusal shows it: a tab, which text::sanitize lets through for
+// tables, is escaped like any other control character.
+std::string shown_target(std::string_view address) {
+    std::string shown;
+    for (const char c : url::for_display(address)) {
+        shown += c == '\t' ? text::escape('\t') : std::string(1, c);
+    }
+    return shown;
+}
+
 // Why a redirect from `answered` to `target` (nothing: `location` is no address) is not
-// followed, in words true of that target: the advice to set the instance's URL only where it
-// points to another web address.
+// followed, in words true of that target. A write answered by a 303 was handled: its target is
+// where a result can be read, so the change may have been made. Only a write sent on to another
+// web address gets the advice to set the instance's URL.
 std::string why_not_followed(const Reply& reply, long status, const std::string& answered,
                              const std::optional<std::string>& target, const std::string& location) {
-    const std::string shown = url::for_display(target.value_or(location));
+    const std::string shown = shown_target(target.value_or(location));
     const bool web_address = target && is_web_address(*target);
     const std::string_view unusable = !target         ? ", which is not an address qlt can use"
                                       : !web_address ? ", which is not an http or https address"
@@ -237,10 +248,13 @@ std::string why_not_followed(const Reply& reply, long status, const std::string&
     if (!is_write(reply.method)) {
         return fmt::format("{} redirected to {}{}", url::for_display(answered), shown, unusable);
     }
+    const std::string refused = fmt::format("the tracker answered {} {} with {} to {}{}; qlt did not follow it",
+                                            method_name(reply.method), url::for_display(answered), status, shown, unusable);
+    if (status == 303) {
+        return refused + std::string(change_may_have_been_made);
+    }
     const bool elsewhere = web_address && target != url::resolved_reference(answered, "");
-    return fmt::format("the tracker answered {} {} with {} to {}{}; qlt did not follow it, so the change was probably "
-                       "not made{}",
-                       method_name(reply.method), url::for_display(answered), status, shown, unusable,
+    return fmt::format("{}, so the change was probably not made{}", refused,
                        elsewhere ? "; set the instance's URL to the address the tracker redirects to" : "");
 }
 

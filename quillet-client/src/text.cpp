@@ -61,6 +61,8 @@ std::size_t end_of_safe_ascii(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::string escape(int code_point) { return fmt::format("\\u{{{:x}}}", code_point); }
+
 std::string sanitize(std::string_view text, Lines lines) {
     std::string out;
     out.reserve(text.size());
@@ -79,7 +81,7 @@ std::string sanitize(std::string_view text, Lines lines) {
         } else if (c.code_point < 0) {
             out += "\uFFFD";
         } else if (is_unsafe_for_terminal(c.code_point)) {
-            out += fmt::format("\\u{{{:x}}}", c.code_point);
+            out += escape(c.code_point);
         } else {
             out += c.bytes;
         }

@@ -153,17 +153,31 @@ std::optional<std::string> resolved_reference(const std::string& base, const std
         return std::nullopt;
     }
     // An empty or fragment-only reference is the base itself, which libcurl would take to its
-    // parent path; a fragment is never sent.
+    // parent path. Any other is encoded as libcurl's own following encoded it: a space as %20
+    // before the query and "+" in it, a byte of 0x80 and above as %xx.
     const bool is_base = reference.empty() || reference.front() == '#';
-    const CURLUcode code = is_base ? curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0)
-                                   : curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
-                                                  CURLU_NON_SUPPORT_SCHEME | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS);
-    if (code != CURLUE_OK) {
+    if (!is_base && curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
+                                 CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS) !=
+                        CURLUE_OK) {
+        return std::nullopt;
+    }
+    // A fragment is never sent, and libcurl cannot read one that holds a space.
+    if (curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0) != CURLUE_OK) {
         return std::nullopt;
     }
     auto resolved = url_part(handle.get(), CURLUPART_URL, CURLU_PATH_AS_IS);
-    return std::holds_alternative<std::string>(resolved) ? std::optional(std::get<std::string>(std::move(resolved)))
-                                                         : std::nullopt;
+    if (!std::holds_alternative<std::string>(resolved)) {
+        return std::nullopt;
+    }
+    // What becomes a request's address must read as one (a space left in the user information
+    // would not).
+    std::string address = std::get<std::string>(std::move(resolved));
+    try {
+        static_cast<void>(parse(address));
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    return address;
 }
 
 ParsedUrl parse(std::string_view text) {

@@ -260,7 +260,8 @@ TEST_F(ClientTest, IgnoringCallsFailOnAWebPage) {
 
 // How a tracker keeps every request to `path` past a limit of 100 ms. A reply that never comes,
 // and one whose status line comes and then nothing, fail in libcurl's words, the time limit; the
-// limit spans every hop, so two hops of 60 ms each run out of it too, which names the redirect.
+// limit spans every hop, so a hop of 20 ms and one of 90 ms run out of it too, which names the
+// redirect. The first hop ends well inside the limit, even on a loaded machine.
 struct SlowTracker {
     std::string name;
     std::function<void(FakeTracker&, const std::string& path)> script;
@@ -283,12 +284,12 @@ std::vector<SlowTracker> slow_trackers() {
          "Operation timed out after ", false},
         {"status line, then nothing", [=](FakeTracker& t, const std::string& path) { every_method(t, path, after_status); },
          "Operation timed out after ", false},
-        {"two hops of 60 ms",
+        {"hops of 20 and 90 ms",
          [=](FakeTracker& t, const std::string& path) {
              Reply moved = Reply::redirect(path + "/next", 307);
-             moved.delay = milliseconds(60);
+             moved.delay = milliseconds(20);
              Reply late = Reply::json("{}");
-             late.delay = milliseconds(60);
+             late.delay = milliseconds(90);
              every_method(t, path, moved);
              every_method(t, path + "/next", late);
          },
@@ -320,7 +321,7 @@ TEST_F(ClientTest, AReplyBeyondTheRequestLimitFailsAsTransport) {
 
 // The tracker may have made the change before the limit struck, so a write says so; one that
 // never reached it does not. Each is sent once to each hop. An upload is bounded by its stalls,
-// not as a whole.
+// not as a whole, so it goes through hops that together outlast the whole limit.
 TEST_F(ClientTest, AWriteBeyondItsTimeLimitMayHaveMadeItsChange) {
     ClientOptions options;
     options.request_limit = milliseconds(100);
@@ -345,9 +346,13 @@ TEST_F(ClientTest, AWriteBeyondItsTimeLimitMayHaveMadeItsChange) {
         row.script(slow, "/api/w");
         const Client tracker_client = client(slow.url(), options);
         for (std::size_t i = 0; i < std::size(writes); ++i) {
-            if (row.hops > 1 && !writes[i].bounded_whole) continue;
             SCOPED_TRACE(row.name + " " + std::to_string(i));
             const std::size_t before = slow.requests().size();
+            if (row.hops > 1 && !writes[i].bounded_whole) {
+                writes[i].send(tracker_client);
+                EXPECT_EQ(slow.requests().size(), before + row.hops);
+                continue;
+            }
             const ClientError timed_out = client_error_of([&] { writes[i].send(tracker_client); });
             EXPECT_EQ(timed_out.kind(), ClientError::Kind::transport);
             // An upload's stall limit has words of its own.
@@ -526,12 +531,15 @@ TEST_F(ClientTest, AWriteFollowsOnlyA307Or308ToItsOwnOrigin) {
                 } else {
                     const ClientError error = client_error_of([&] { write.send(tracker_client); });
                     const std::string url = home.url() + "/api/w";
+                    // A 303 answers a write the tracker handled: its target is a result, not a new address.
+                    const std::string outcome =
+                        status == 303 ? std::string(http::change_may_have_been_made)
+                                      : ", so the change was probably not made; set the instance's URL to the address "
+                                        "the tracker redirects to";
                     EXPECT_EQ(error.kind(), ClientError::Kind::transport);
-                    EXPECT_EQ(error.message(),
-                              "transport error to " + url + ": the tracker answered " + write.method + " " + url +
-                                  " with " + std::to_string(status) + " to " + moved +
-                                  "; qlt did not follow it, so the change was probably not made; set the instance's "
-                                  "URL to the address the tracker redirects to");
+                    EXPECT_EQ(error.message(), "transport error to " + url + ": the tracker answered " + write.method +
+                                                   " " + url + " with " + std::to_string(status) + " to " + moved +
+                                                   "; qlt did not follow it" + outcome);
                     EXPECT_EQ(home.requests().size(), 1U);
                 }
                 EXPECT_TRUE(elsewhere.requests().empty());
@@ -562,11 +570,13 @@ TEST_F(ClientTest, AnyOther3xxIsAFinalStatus) {
 }
 
 // A read is retried as after any address that cannot be used; a write is refused, told to set
-// the instance's URL only where the tracker points it to another web address.
+// the instance's URL only where the tracker points it to another web address, and warned that
+// its change may have been made after a 303. A control character of the target is escaped.
 TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
     const std::string url = tracker.url() + "/api/w";
     const std::string ftp = "ftp://127.0.0.1:" + std::to_string(tracker.port()) + "/api/w";
     const std::string refused = "; qlt did not follow it, so the change was probably not made";
+    const std::string handled = "; qlt did not follow it" + std::string(http::change_may_have_been_made);
     const auto answered = [&](int status, const std::string& target) {
         return "the tracker answered POST " + url + " with " + std::to_string(status) + " to " + target;
     };
@@ -582,6 +592,10 @@ TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
         {"GET", 302, "http://[zz/", url + " redirected to http://[zz/, which is not an address qlt can use", 3},
         {"POST", 302, "http://[zz/", answered(302, "http://[zz/") + ", which is not an address qlt can use" + refused, 1},
         {"POST", 302, url, answered(302, url) + refused, 1},
+        {"POST", 303, ftp, answered(303, ftp) + ", which is not an http or https address" + handled, 1},
+        {"POST", 303, "http://[zz/", answered(303, "http://[zz/") + ", which is not an address qlt can use" + handled, 1},
+        {"POST", 302, url + "?y=1&x=a\tb",
+         answered(302, url + "?y=1&x=a\\u{9}b") + ", which is not an address qlt can use" + refused, 1},
     };
     const Client tracker_client = client();
     for (const auto& c : cases) {
@@ -600,6 +614,36 @@ TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
         EXPECT_EQ(error.kind(), ClientError::Kind::transport);
         EXPECT_EQ(error.message(), "transport error to " + url + ": " + c.says);
         EXPECT_EQ(tracker.requests().size() - before, c.attempts);
+    }
+}
+
+// A Location is encoded as libcurl's own following encoded it, absolute or relative, and its
+// fragment is never sent: a read follows it once, a write's 307 to its own origin too.
+TEST_F(ClientTest, ARedirectTargetIsSentEncodedAndWithoutItsFragment) {
+    const std::string path = "/api/w?x=1";
+    const std::string added = "&y=a b&z=\xc3\xa9#a b";
+    const struct {
+        std::string method;
+        int status;
+        bool absolute;
+    } cases[] = {{"GET", 302, true}, {"GET", 302, false}, {"POST", 307, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method + (c.absolute ? " absolute" : " relative"));
+        FakeTracker home;
+        home.queue(c.method, "/api/w", Reply::redirect((c.absolute ? home.url() : "") + path + added, c.status));
+        home.answer(c.method, "/api/w", Reply::json("{}"));
+        const Client home_client = client(home.url());
+
+        if (c.method == "GET") {
+            static_cast<void>(home_client.get_json<nlohmann::ordered_json>(path));
+        } else {
+            home_client.post_ignore(path, nlohmann::ordered_json::object());
+        }
+
+        const auto asked = home.requests();
+        ASSERT_EQ(asked.size(), 2U);
+        EXPECT_EQ(asked[0].target, path);
+        EXPECT_EQ(asked[1].target, "/api/w?x=1&y=a+b&z=%c3%a9");
     }
 }
 

@@ -326,11 +326,15 @@ TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
     EXPECT_EQ(session.send(unfollowed).status, 302);
 }
 
-// A header line counts only inside its block: a folded line continues the header before it, and
-// the trailers after a chunked body are no headers of the reply.
+// A header line counts only inside its block: a folded line continues the header before it, a
+// line that begins "HTTP/" inside a block is a header and no status line, and the trailers after
+// a chunked body are no headers of the reply.
 TEST(Session, HeaderLinesCountOnlyInsideTheirBlock) {
     using qlt::testing::Reply;
     qlt::testing::FakeTracker target;
+    target.answer("GET", "/status-like",
+                  raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nHTTP/1.1: 200\r\nLocation: /x\r\n\r\n"));
+    target.answer("GET", "/x", Reply::json("{}"));
     target.answer("GET", "/folded", raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nX-Note: one\r\n\tLocation: /x\r\n\r\n"));
     target.answer("GET", "/trailers",
                   raw_reply("HTTP/1.1 100 Continue\r\nX-Early: 1\r\n\r\nHTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"
@@ -342,6 +346,8 @@ TEST(Session, HeaderLinesCountOnlyInsideTheirBlock) {
     const Response folded = session.send(request);
     request.url = target.url() + "/trailers";
     const Response chunked = session.send(request);
+    request.url = target.url() + "/status-like";
+    const Response status_like = session.send(request);
 
     EXPECT_EQ(folded.status, 302);
     EXPECT_EQ(folded.header("Location"), std::nullopt);
@@ -350,7 +356,10 @@ TEST(Session, HeaderLinesCountOnlyInsideTheirBlock) {
     EXPECT_EQ(chunked.body, "{}");
     EXPECT_EQ(chunked.header("X-Early"), std::nullopt);
     EXPECT_EQ(chunked.header("X-Late"), std::nullopt);
+    EXPECT_EQ(chunked.header("Location"), std::nullopt);
     EXPECT_EQ(chunked.header("Trailer"), "X-Late");
+    EXPECT_EQ(status_like.status, 200);
+    EXPECT_EQ(status_like.final_url, target.url() + "/x");
 }
 
 // libcurl's own conversion of the host needs a UTF-8 locale; tests run in the C locale.

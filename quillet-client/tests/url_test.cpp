@@ -64,6 +64,9 @@ TEST(ResolvedReference, MakesARedirectTargetAbsoluteAgainstTheAddressThatAnswere
         {base, "other", "http://h:8080/api/issues/A-2/other"},
         {base, "?fields=name", "http://h:8080/api/issues/A-2/comments?fields=name"},
         {base, "https://elsewhere.example/x", "https://elsewhere.example/x"},
+        {base, "http://h:8080/a b?x=a b&y=\xc3\xa9#a b", "http://h:8080/a%20b?x=a+b&y=%c3%a9"},
+        {base, "/a b#c", "http://h:8080/a%20b"},
+        {base, "http://u:p w@h/x", std::nullopt},  // a space is encoded only in the path and query
         {"not an address", "#x", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,8 @@
 // decides at every hop: the bearer token goes only to the request's own origin, the reach rule
 // and the proxy of the hop's scheme apply. A GET or HEAD follows 301, 302, 303, 307 and 308 to
 // any http or https address. A write follows only a 307 or 308 to its own origin; any other
-// redirect ends it with a TransportError, its change unmade. Every other 3xx is a final status.
+// redirect ends it with a TransportError, its change unmade but after a 303, which answers a
+// request the server handled. Every other 3xx is a final status.
 // A write, and each hop of it, goes on a connection opened for it and is sent once: once its
 // request went out, any failure short of a complete final status (closed, cut, out of time, a
 // reply that is not HTTP, a 2xx body that cannot be read) says the change may have been made.

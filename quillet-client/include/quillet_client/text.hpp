@@ -32,6 +32,9 @@ struct Character {
 // C0 controls other than tab, DEL, C1 controls and the bidirectional embeddings and isolates.
 [[nodiscard]] bool is_unsafe_for_terminal(int code_point);
 
+// How `sanitize` writes a character it escapes: "\u{1b}".
+[[nodiscard]] std::string escape(int code_point);
+
 // Whether a text may keep its line feeds (a description) or must stay on one line (a name).
 enum class Lines { single, multi };
 

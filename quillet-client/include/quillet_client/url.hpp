@@ -35,9 +35,9 @@ struct ParsedUrl {
 // quillet_client::Error when the host name cannot be converted.
 [[nodiscard]] std::string with_ascii_host(const std::string& address);
 
-// A redirect's target made absolute against the address that answered with it, as the HTTP
-// library follows it, except that an empty or fragment-only target is that address without its
-// fragment; nothing when it could not be followed either.
+// A redirect's target made absolute against the address that answered with it and encoded as
+// the HTTP library's own following encoded it, without a fragment (an empty or fragment-only
+// target is that address); nothing when the result is no address `parse` reads.
 [[nodiscard]] std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference);
 
 // 127.0.0.0/8, ::1 or localhost.
