@@ -147,18 +147,23 @@ std::string_view method_name(Method method) {
     return {};
 }
 
+// Where a hop's reply is in its header blocks. A block is a status line, its header lines and
+// the line that ends it; interim (1xx) blocks may come before the final one.
+enum class HeaderState {
+    awaiting_status_line,
+    inside_block,
+    interim_block_ended,  // the next line is the status line of another block
+    final_block_ended,    // or a redirect's, which ends the transfer; later lines are trailers
+};
+
 // What arrives for one request, one hop of it. Headers of interim replies (1xx) are dropped when
 // the next status line starts.
 struct Reply {
     CURL* handle = nullptr;
     Method method = Method::get;
     std::vector<Header> headers;
-    // A status line arrived and no header block of a final status ended after it: the reply
-    // was cut inside its headers, whatever libcurl makes of it.
-    bool inside_headers = false;
-    bool block_open = false;  // its status line arrived, the line that ends it not yet
-    bool final_headers_complete = false;
-    long final_status = 0;  // once final_headers_complete
+    HeaderState header_state = HeaderState::awaiting_status_line;
+    long final_status = 0;  // once the final block ended
     std::string body;
     std::optional<std::size_t> max_body;
     bool body_too_large = false;
@@ -170,6 +175,8 @@ struct Reply {
     std::string_view start;       // the request's own address
     std::string unfollowed_redirect;  // why a redirect was not followed
     std::string redirect_target;      // where the session sends the request next
+    // What a time-out of this hop says instead of libcurl's words, which name only its share.
+    std::optional<std::string> time_out_text;
 };
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
@@ -298,14 +305,17 @@ bool accepts_announced_body(Reply& reply, long status) {
 bool end_header_block(Reply& reply) {
     long status = 0;
     curl_easy_getinfo(reply.handle, CURLINFO_RESPONSE_CODE, &status);
-    reply.inside_headers = status < 200;
+    if (status < 200) {
+        reply.header_state = HeaderState::interim_block_ended;
+        return true;
+    }
+    reply.header_state = HeaderState::final_block_ended;
     if (is_redirect(status, reply.headers)) {
         take_redirect(reply, status);
         return false;  // its body is never read
     }
-    reply.final_headers_complete = status >= 200;
     reply.final_status = status;
-    if (reply.final_headers_complete && !accepts_announced_body(reply, status)) {
+    if (!accepts_announced_body(reply, status)) {
         reply.body_too_large = true;
         return false;
     }
@@ -335,29 +345,31 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto& reply = *static_cast<Reply*>(user);
     const std::size_t length = size * count;
     const std::string_view line(data, length);
-    if (reply.final_headers_complete || line.empty()) {
+    if (line.empty()) {
         return length;
     }
-    if (!reply.block_open) {
-        reply.headers.clear();
-        reply.headers.reserve(expected_header_count);
-        reply.inside_headers = true;
-        reply.block_open = true;
-        return length;
+    switch (reply.header_state) {
+        case HeaderState::awaiting_status_line:
+        case HeaderState::interim_block_ended:
+            reply.headers.clear();
+            reply.headers.reserve(expected_header_count);
+            reply.header_state = HeaderState::inside_block;
+            return length;
+        case HeaderState::inside_block:
+            if (line.front() == '\r' || line.front() == '\n') {
+                return end_header_block(reply) ? length : 0;
+            }
+            add_header_line(reply, line);
+            return length;
+        case HeaderState::final_block_ended: return length;
     }
-    if (line.front() == '\r' || line.front() == '\n') {
-        reply.block_open = false;
-        return end_header_block(reply) ? length : 0;
-    }
-    add_header_line(reply, line);
     return length;
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto& reply = *static_cast<Reply*>(user);
     const std::size_t length = size * count;
-    if (reply.sink != nullptr && reply.final_headers_complete && reply.final_status >= 200 &&
-        reply.final_status <= 299) {
+    if (reply.sink != nullptr && is_success(reply.final_status)) {
         try {
             (*reply.sink)(std::string_view(data, length));
         } catch (...) {
@@ -656,15 +668,23 @@ public:
         return static_cast<long>(left.count());
     }
 
-    [[nodiscard]] bool bounded() const { return deadline_.has_value(); }
-
-    // A time-out after redirects names the whole limit, not the last hop's share of it.
+    // What a request out of time says after `redirects` redirects: the whole limit, not the
+    // last hop's share of it.
     [[nodiscard]] std::string timed_out_text(long redirects) const {
         std::string text = fmt::format("Operation timed out after {} milliseconds", limit_.count());
         if (redirects > 0) {
             text += fmt::format(", across {} redirect{}", redirects, redirects == 1 ? "" : "s");
         }
         return text;
+    }
+
+    // What a time-out of the hop after `redirects` redirects says; nothing where libcurl's own
+    // words are true: without a whole limit, or on the request's first hop.
+    [[nodiscard]] std::optional<std::string> hop_time_out_text(long redirects) const {
+        if (!deadline_ || redirects == 0) {
+            return std::nullopt;
+        }
+        return timed_out_text(redirects);
     }
 
 private:
@@ -844,8 +864,6 @@ struct Session::Handle {
     HeaderList header_lines;
     ProxySettings proxy;
     std::optional<TimeOptions> time_limits;
-    // What a time-out of the hop in flight says, when not libcurl's words.
-    std::string redirected_time_out;
     long buffer_size = 0;
     bool fresh_connection = false;
 
@@ -906,9 +924,10 @@ struct Session::Handle {
         }
     }
 
-    // The reply state of a new request, nothing of the last one's kept.
-    Reply& start_reply(const Request& request) {
+    // The reply state of a new hop, nothing of the last one's kept.
+    Reply& start_reply(const Request& request, std::optional<std::string> time_out_text) {
         reply = Reply{};
+        reply.time_out_text = std::move(time_out_text);
         reply.handle = easy.get();
         reply.method = request.method;
         reply.max_body = request.max_body;
@@ -918,10 +937,10 @@ struct Session::Handle {
         return reply;
     }
 
-    // libcurl's words for a failed transfer, but for the time-out of a redirected request.
+    // libcurl's words for a failed transfer, but for a time-out the hop words otherwise.
     [[nodiscard]] std::string failure_text(CURLcode result) const {
-        if (result == CURLE_OPERATION_TIMEDOUT && !redirected_time_out.empty()) {
-            return redirected_time_out;
+        if (result == CURLE_OPERATION_TIMEDOUT && reply.time_out_text) {
+            return *reply.time_out_text;
         }
         return error_text[0] != '\0' ? std::string(error_text.data()) : std::string(curl_easy_strerror(result));
     }
@@ -932,7 +951,7 @@ struct Session::Handle {
         if (result == CURLE_OK) {
             return "the reply ended inside its headers";
         }
-        if (change_unknown && !reply.inside_headers && closed_before_reply(result)) {
+        if (change_unknown && reply.header_state == HeaderState::awaiting_status_line && closed_before_reply(result)) {
             return "the connection closed before the tracker answered";
         }
         return failure_text(result);
@@ -957,7 +976,7 @@ struct Session::Handle {
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         const bool too_large = reply.body_too_large;
         // A reply refused for its size did arrive: it fails to read, it is not worth sending again.
-        const bool reply_arrived = (reply.final_headers_complete || too_large) && status != 0;
+        const bool reply_arrived = reply.header_state == HeaderState::final_block_ended && status != 0;
         if (!reply_arrived) {
             throw transport_failure(change_unknown, failure_before_reply(result, change_unknown));
         }
@@ -1012,8 +1031,6 @@ Response Session::send(const Request& request) {
     const WholeRequestClock clock(request.limits);
     std::string address = ascii_address(request.url);
     for (long redirects = 0;; ++redirects) {
-        // Not redirected, libcurl's own words are true.
-        handle.redirected_time_out = clock.bounded() && redirects > 0 ? clock.timed_out_text(redirects) : std::string();
         const std::optional<long> time_left = clock.next_hop_ms();
         if (!time_left) {
             // Nothing of this hop went out, and the one before was answered whole: nothing of a
@@ -1023,7 +1040,7 @@ Response Session::send(const Request& request) {
         set_option(easy, CURLOPT_TIMEOUT_MS, *time_left);
         handle.use_proxy(scheme_of(address), request.reach);
         handle.error_text.fill('\0');
-        Reply& reply = handle.start_reply(request);
+        Reply& reply = handle.start_reply(request, clock.hop_time_out_text(redirects));
         set_option(easy, CURLOPT_URL, address.c_str());
         apply_method(easy, request.method, request.body ? &*request.body : nullptr, handle.upload);
         const CURLcode result = curl_easy_perform(easy);
