@@ -1,5 +1,8 @@
 // The address helpers. The input is an address; up to its first line break it is also the
-// tracker's base address, and what follows is a target joined to it.
+// tracker's base address, and what follows is a target joined to it and a redirect's Location
+// resolved against it.
+
+#include <curl/curl.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +36,27 @@ void parse(std::string_view text) {
     }
 }
 
+// A redirect's target, once resolved, is an address libcurl reads as it reads a request's.
+void resolve_redirect(std::string_view base, std::string_view location) {
+    const auto target = url::resolved_reference(std::string(base), std::string(location));
+    if (!target) {
+        return;
+    }
+    std::string sent;
+    try {
+        sent = url::with_ascii_host(*target);
+    } catch (const quillet_client::Error&) {
+        std::abort();  // resolved_reference gave an address parse could not convert
+    }
+    CURLU* handle = curl_url();
+    const CURLUcode code = curl_url_set(handle, CURLUPART_URL, sent.c_str(),
+                                        CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS);
+    curl_url_cleanup(handle);
+    if (code != CURLUE_OK || target->find('#') != std::string::npos) {
+        std::abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -48,5 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view base = text.substr(0, line_break);
     const std::string_view target = line_break == std::string_view::npos ? "" : text.substr(line_break + 1);
     (void)url::resolve_youtrack_url(base, target);
+    resolve_redirect(base, target);
     return 0;
 }
