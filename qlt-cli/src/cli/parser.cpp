@@ -25,8 +25,8 @@ constexpr int usage_status = 2;
 // CLI11 mishandles "--" below the root, so the words after it reach CLI11 behind this marker,
 // which no option or sub-command name starts with; it is taken off again when values are read.
 constexpr char positional_marker = '\x1f';
-// "-s=Foo" reaches CLI11 as "-s" and "Foo" behind this marker (CLI11 would keep the "="), so a
-// flag can still tell that it was given a value.
+// "--name=Foo" and "-s=Foo" reach CLI11 as the option and "Foo" behind this marker, so a flag
+// can still tell that it was given a value, even an empty one.
 constexpr char joined_marker = '\x1e';
 
 bool is_joined(const std::string& token) { return !token.empty() && token.front() == joined_marker; }
@@ -265,11 +265,13 @@ std::optional<std::string> conflict_message(const Level& level) {
     return std::nullopt;
 }
 
-// The earliest word of the line that no command took.
+// The earliest word of the line that no command took; for a value joined to an option, that
+// option (a joined value always follows its option).
 std::optional<std::string> unexpected_word(const Level& root, const std::vector<std::string>& tokens) {
     const auto left = root.app->remaining(true);
-    for (const auto& token : tokens) {
-        if (std::find(left.begin(), left.end(), token) != left.end()) return token;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (std::find(left.begin(), left.end(), tokens[i]) == left.end()) continue;
+        return is_joined(tokens[i]) ? tokens[i - 1] : tokens[i];
     }
     return std::nullopt;
 }
@@ -279,7 +281,6 @@ std::optional<std::string> unexpected_word(const Level& root, const std::vector<
 const Arg* wants_next_word(const Command& command, const std::string& word) {
     if (word.size() < 2 || word[0] != '-') return nullptr;
     if (word[1] == '-') {
-        if (word.find('=') != std::string::npos) return nullptr;
         for (const Arg& arg : command.args) {
             if (!arg.positional && takes_value(arg) && "--" + arg.long_name == word) return &arg;
         }
@@ -294,14 +295,16 @@ const Arg* wants_next_word(const Command& command, const std::string& word) {
     return nullptr;
 }
 
-// "--json=true": CLI11 lets a flag take its own value; a flag takes none.
-const Arg* flag_given_a_value(const Command& command, const std::string& word) {
-    const auto equals = word.find('=');
-    if (word.rfind("--", 0) != 0 || equals == std::string::npos) return nullptr;
-    for (const Arg& arg : command.args) {
-        if (!arg.positional && !takes_value(arg) && "--" + arg.long_name == word.substr(0, equals)) return &arg;
-    }
-    return nullptr;
+// Whether `word` is "--name" or a cluster of short letters, each of them the command's.
+bool names_options(const Command& command, const std::string& word) {
+    const auto declared = [&](const auto& matches) {
+        return std::any_of(command.args.begin(), command.args.end(),
+                           [&](const Arg& arg) { return !arg.positional && matches(arg); });
+    };
+    if (word.rfind("--", 0) == 0) return declared([&](const Arg& arg) { return "--" + arg.long_name == word; });
+    return word.size() > 1 && word[0] == '-' && std::all_of(word.begin() + 1, word.end(), [&](char letter) {
+               return declared([&](const Arg& arg) { return arg.short_letter == letter; });
+           });
 }
 
 bool names_subcommand(const Command& command, const std::string& word) {
@@ -311,7 +314,7 @@ bool names_subcommand(const Command& command, const std::string& word) {
 // CLI11 takes the next word as an option's value even when that word is an option itself, so
 // "--summary --dry-run" would set the summary; like an option at the end of the line, that is a
 // missing value. A value that begins with "-" is given joined to its option ("--name=-x").
-// A flag joined to a value is refused as well.
+// A flag joined to a value ("--json=true", "--json=") is refused as well.
 std::optional<std::string> value_problem(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
     std::size_t depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -321,12 +324,10 @@ std::optional<std::string> value_problem(const std::vector<const Level*>& path, 
             ++depth;
             continue;
         }
-        if (const Arg* flag = flag_given_a_value(path[depth]->command, word)) {
-            return "unexpected value '" + word.substr(word.find('=') + 1) + "' for '--" + flag->long_name +
-                   "' found; no more were expected";
-        }
         const Arg* arg = wants_next_word(path[depth]->command, word);
-        if (arg == nullptr && i + 1 < tokens.size() && is_joined(tokens[i + 1])) {
+        const bool joined_to_flags = i + 1 < tokens.size() && is_joined(tokens[i + 1]) &&
+                                     names_options(path[depth]->command, word);
+        if (arg == nullptr && joined_to_flags) {
             return "unexpected value '" + unmarked(tokens[i + 1]) + "' for '" + word + "' found; no more were expected";
         }
         if (arg == nullptr) continue;
@@ -402,14 +403,15 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     const auto path = selected_path(root);
     const Level& deepest = *path.back();
     const std::string shown_path = path_text(program, path);
+    // Before help and version, which are flags too: "--help=x" is refused like "--json=x".
+    if (const auto problem = value_problem(path, tokens)) {
+        return error_exit(deepest.command, shown_path, *problem);
+    }
     if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
         return {0, help::render(expanded::page(deepest.node, globals), shown_path, help_width), {}};
     }
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
         return {0, root.command.name + " " + root.command.version.value_or("") + "\n", {}};
-    }
-    if (const auto problem = value_problem(path, tokens)) {
-        return error_exit(deepest.command, shown_path, *problem);
     }
     // Before CLI11's range check, which would take "-30" for a number.
     if (const auto word = negative_number_word(tokens)) {
@@ -527,19 +529,19 @@ std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path
     return std::nullopt;
 }
 
-// Where "=" ends a cluster of short letters ("-s=Foo", "-vq=x"); nothing for any other word.
-std::optional<std::size_t> short_cluster_end(const std::string& token) {
+// Where "=" ends a long name or a cluster of short letters ("--name=Foo", "-s=Foo", "-vq=x");
+// nothing for any other word.
+std::optional<std::size_t> joined_value_sign(const std::string& token) {
     const auto equals = token.find('=');
-    if (token.size() < 3 || token[0] != '-' || token[1] == '-' || equals == std::string::npos || equals < 2) {
-        return std::nullopt;
-    }
+    if (token.size() < 3 || token[0] != '-' || equals == std::string::npos || equals < 2) return std::nullopt;
+    if (token[1] == '-') return equals > 2 ? std::optional<std::size_t>(equals) : std::nullopt;
     const bool letters = std::all_of(token.begin() + 1, token.begin() + static_cast<std::ptrdiff_t>(equals),
                                      [](unsigned char c) { return std::isalpha(c) != 0; });
     return letters ? std::optional<std::size_t>(equals) : std::nullopt;
 }
 
-// The words CLI11 sees: "--" becomes the marker on every later word, and "--name=" becomes
-// "--name" and an empty word (CLI11 would take the next word as the value instead).
+// The words CLI11 sees: "--" becomes the marker on every later word, and an option joined to its
+// value is parted from it (CLI11 would take the word after "--name=" as the value instead).
 std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
     std::vector<std::string> tokens;
     bool options_ended = false;
@@ -549,10 +551,7 @@ std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
             tokens.push_back(positional_marker + token);
         } else if (token == "--") {
             options_ended = true;
-        } else if (token.size() > 3 && token.rfind("--", 0) == 0 && token.find('=') == token.size() - 1) {
-            tokens.push_back(token.substr(0, token.size() - 1));
-            tokens.emplace_back();
-        } else if (const auto equals = short_cluster_end(token)) {
+        } else if (const auto equals = joined_value_sign(token)) {
             tokens.push_back(token.substr(0, *equals));
             tokens.push_back(joined_marker + token.substr(*equals + 1));
         } else {
