@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -384,9 +385,12 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
         }
         LineFiller filler(width);
         for_each_piece(line, [&](Piece piece) { filler.add(piece); });
-        for (Line& filled : filler.take()) {
-            wrapped.push_back(std::move(filled));
+        Lines filled = filler.take();
+        if (wrapped.empty()) {
+            wrapped = std::move(filled);
+            return;
         }
+        wrapped.insert(wrapped.end(), std::make_move_iterator(filled.begin()), std::make_move_iterator(filled.end()));
     });
     return wrapped;
 }
