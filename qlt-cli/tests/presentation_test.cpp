@@ -74,8 +74,9 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 // short columns keep their natural width; the rest goes to the long columns in proportion to
 // their natural widths. Floors that do not fit shrink in the columns of words while each keeps
 // six cells, and otherwise all level down, the widest first. A piece wider than its column
-// breaks after its last "-" or "/" that fits and is not its first character; a piece that takes
-// no cell stays on the line before it.
+// breaks after its last "-" or "/" that fits and is not its first character. A character of no
+// width stays with the one before it, and a line is never only "-" or "/" where a character
+// beside the mark fits with it.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -434,6 +435,48 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| 619 |\n"
          "| 7   |\n"
          "+-----+"},
+        {"a mark that a break would leave alone takes the character before it down",
+         {"ID"}, {{"Check proxy-based reads"}}, 9,
+         "+-------+\n"
+         "| ID    |\n"
+         "+=======+\n"
+         "| Check |\n"
+         "| prox  |\n"
+         "| y-    |\n"
+         "| based |\n"
+         "| reads |\n"
+         "+-------+"},
+        {"and again where that leaves another mark alone",
+         {"ID"}, {{"v1.2-rc3/\u2714\uFE0F-"}}, 7,
+         "+-----+\n"
+         "| ID  |\n"
+         "+=====+\n"
+         "| v1. |\n"
+         "| 2-  |\n"
+         "| rc  |\n"
+         "| 3/  |\n"
+         "| \u2714\uFE0F- |\n"
+         "+-----+"},
+        {"a '/' that begins a word stays with what follows it",
+         {"ID"}, {{"Fix /api/users"}}, 8,
+         "+------+\n"
+         "| ID   |\n"
+         "+======+\n"
+         "| Fix  |\n"
+         "| /ap  |\n"
+         "| i/   |\n"
+         "| user |\n"
+         "| s    |\n"
+         "+------+"},
+        {"a mark between characters too wide to share its line with it stands alone",
+         {"ID"}, {{"\u65E5-\u2714\uFE0F"}}, 6,
+         "+----+\n"
+         "| ID |\n"
+         "+====+\n"
+         "| \u65E5 |\n"
+         "| -  |\n"
+         "| \u2714\uFE0F |\n"
+         "+----+"},
         {"an id of a list stays whole when only its comma does not fit",
          {"ID", "DEPENDS"}, {{"X-1", "DEMO-2, DEMO-3"}}, 16,
          "+-----+--------+\n"
@@ -462,23 +505,38 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "+============================+\n"
          "| X-1 | x,\uFE0Fy -\uFE0Fz /\uFE0F w and \u2714\uFE0F ok |\n"
          "+-----+----------------------+"},
-        {"a U+FE0F after a space stays on the line before it, or goes on with the piece after it",
+        {"a U+FE0F on a blank is dropped with it at a break; one that begins its text line goes on with the word after it",
          {"ID", "NOTE"}, {{"X-1", "ready \uFE0F now\n\uFE0F sooner"}}, 15,
          "+-----+-------+\n"
          "| ID  | NOTE  |\n"
          "+=============+\n"
-         "| X-1 | ready\uFE0F |\n"
+         "| X-1 | ready |\n"
          "|     | now   |\n"
          "|     | \uFE0Fsoone |\n"
          "|     | r     |\n"
          "+-----+-------+"},
-        {"a U+FE0F that would make a full line's last character an emoji form goes on with the piece after it",
+        {"a U+FE0F on a blank never joins the character before it, which it would make an emoji form",
          {"ID", "NOTE"}, {{"X-1", "ab # \uFE0F cd"}}, 14,
          "+-----+------+\n"
          "| ID  | NOTE |\n"
          "+============+\n"
          "| X-1 | ab # |\n"
-         "|     | \uFE0F cd  |\n"
+         "|     | cd   |\n"
+         "+-----+------+"},
+        {"a U+FE0F on the last blank goes with it: no line of nothing visible",
+         {"ID"}, {{"Release build 42 \uFE0F"}}, 20,
+         "+------------------+\n"
+         "| ID               |\n"
+         "+==================+\n"
+         "| Release build 42 |\n"
+         "+------------------+"},
+        {"a character of no width stays with the one before it; a run joined by U+200D breaks after one",
+         {"A", "B"}, {{"ab-\u0301cd", "\U0001F468\u200D\U0001F469\u200D\U0001F467"}}, 14,
+         "+-----+------+\n"
+         "| A   | B    |\n"
+         "+============+\n"
+         "| ab-\u0301 | \U0001F468\u200D\U0001F469\u200D |\n"
+         "| cd  | \U0001F467   |\n"
          "+-----+------+"},
         {"a column holding an emoji form keeps two cells",
          {"ID", "OK"}, {{"X-1", "\u2714\uFE0F"}, {"X-2", "\u2764\uFE0F yes"}}, 10,

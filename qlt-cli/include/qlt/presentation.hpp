@@ -29,10 +29,12 @@ public:
 
     // Without a width every column is as wide as its widest cell; with one, columns narrow
     // and cell text wraps so the table fits: at spaces and after "-", "/" and "," (not beside a
-    // lone character, as in "N/A"), but inside an id, a date or a number range only when
-    // nothing else fits, and then after its last "-" or "/" that fits. A column never narrows
-    // below its widest character, so a table narrower than that is wider than `width`. No
-    // trailing newline.
+    // lone character, as in "N/A", nor after a "-" or "/" that begins a word), but inside an
+    // id, a date or a number range only when nothing else fits, and then after its last "-" or
+    // "/" that fits. A character of no width stays with the one before it, and a "-" or "/" is
+    // not left alone on a line where a character beside it fits there too. A column never
+    // narrows below its widest character, so a table narrower than that is wider than `width`.
+    // No trailing newline.
     [[nodiscard]] std::string render(std::optional<std::size_t> width = std::nullopt) const;
 
     // A cell's printable text with its widest line, measured once when the row is added.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <span>
@@ -13,10 +14,15 @@ namespace qlt::presentation {
 
 namespace {
 
+// Where a wrapped line ends: at a blank, dropped there, or inside a word, which the next line
+// goes on with.
+enum class Break { at_blank, inside_word };
+
 // A cell's lines once wrapped, each with its width, measured as it is filled.
 struct Line {
     std::string text;
     std::size_t width = 0;
+    Break next = Break::at_blank;
 };
 using Lines = std::vector<Line>;
 using Cell = Table::Cell;
@@ -54,103 +60,217 @@ void for_each_line(std::string_view text, Visit&& visit) {
     }
 }
 
-// A piece of a line between two places where it may wrap: at a space, which is dropped, and
-// after "-", "/" or ",", which stay at the end of the line.
+// A piece of a line between two places where it may wrap: at a blank, which is dropped there,
+// and after "-", "/" or ",", which stay at the end of the line. `gap` is what stands between it
+// and the piece before: blanks, with the characters of no width on them, or nothing.
 struct Piece {
     std::string_view text;
-    bool after_space;
+    std::string_view gap;
+};
+
+// Where the text of a word up to the next place it may wrap ends: at a mark it may wrap after
+// (`end` past the characters of no width after it), or at the word's end.
+struct Stop {
+    std::size_t at;
+    std::size_t end;
+    bool is_mark;
 };
 
 // A "-" or "/" before a digit joins an id, a date or a number range, which a user copies
-// whole: no place to wrap.
-bool may_wrap_after(std::string_view line, std::size_t at) {
+// whole: no place to wrap. `end` is where the characters of no width after the mark end.
+bool may_wrap_after(std::string_view line, std::size_t at, std::size_t end) {
     const char c = line[at];
     if (c == ',') {
         return true;
     }
-    const bool digit_follows = at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '9';
+    const bool digit_follows = end < line.size() && line[end] >= '0' && line[end] <= '9';
     return (c == '-' || c == '/') && !digit_follows;
 }
 
-// Where the stretch of text from `from` ends: at the next space or place that may wrap.
-std::size_t stretch_end(std::string_view line, std::size_t from) {
-    while (from < line.size() && line[from] != ' ' && !may_wrap_after(line, from)) {
-        ++from;
+// The next stop of a word of `line` from byte `from`. A blank, ",", "-" and "/" are all at or
+// below "/", so one comparison passes each letter, digit or byte beyond ASCII.
+Stop next_stop(std::string_view line, std::size_t from) {
+    for (; from < line.size(); ++from) {
+        const char c = line[from];
+        if (static_cast<unsigned char>(c) > '/') {
+            continue;
+        }
+        if (c == ' ') {
+            return {from, from, false};
+        }
+        if (c == '-' || c == '/' || c == ',') {
+            const std::size_t end = utf8::skip_zero_width(line, from + 1);
+            if (may_wrap_after(line, from, end)) {
+                return {from, end, true};
+            }
+        }
     }
-    return from;
+    return {line.size(), line.size(), false};
 }
 
 bool is_one_character(std::string_view text) {
-    return !text.empty() && utf8::glyph_at(text, 0).bytes.size() == text.size();
+    return !text.empty() && utf8::cluster_at(text, 0).bytes.size() == text.size();
 }
 
-// Whether a lone character stands beside the mark at `at`, as in "N/A" or "e-mail": it is read
-// with its neighbour, so the line does not wrap there. `stretch_start` is where the stretch
-// that the mark ends began.
-bool lone_character_beside(std::string_view line, std::size_t at, std::size_t stretch_start) {
-    const std::string_view before = line.substr(stretch_start, at - stretch_start);
-    const std::string_view after = line.substr(at + 1, stretch_end(line, at + 1) - (at + 1));
-    return is_one_character(before) || is_one_character(after);
+// Calls `visit` with the pieces of the word at byte `word_start` of `line`, after the gap from
+// `gap_start`; returns where the word ends. It may wrap after a mark and the characters of no
+// width after it, but not after one that begins the word ("/api" stays whole), nor beside a
+// lone character, as in "N/A" or "e-mail", which is read with its neighbour.
+template <class Visit>
+std::size_t for_each_word_piece(std::string_view line, std::size_t gap_start, std::size_t word_start, Visit&& visit) {
+    const std::string_view gap = line.substr(gap_start, word_start - gap_start);
+    const std::size_t first_visible = utf8::skip_zero_width(line, word_start);
+    std::size_t start = word_start;
+    std::size_t stretch_start = word_start;  // where the text since the last mark begins
+    Stop stop = next_stop(line, word_start);
+    while (stop.is_mark) {
+        const Stop next = next_stop(line, stop.end);
+        const std::string_view before = line.substr(stretch_start, stop.at - stretch_start);
+        const std::string_view after = line.substr(stop.end, next.at - stop.end);
+        if (stop.at != first_visible && !is_one_character(before) && !is_one_character(after)) {
+            visit(Piece{line.substr(start, stop.end - start), start == word_start ? gap : std::string_view()});
+            start = stop.end;
+        }
+        stretch_start = stop.end;
+        stop = next;
+    }
+    if (start < stop.at) {
+        visit(Piece{line.substr(start, stop.at - start), start == word_start ? gap : std::string_view()});
+    }
+    return stop.at;
 }
 
+// Calls `visit` with each piece of `line`. A blank takes the characters of no width after it,
+// so a break that drops the blank drops them too; a gap at the end of the line is dropped.
 template <class Visit>
 void for_each_piece(std::string_view line, Visit&& visit) {
-    bool after_space = false;
-    std::size_t start = 0;
-    std::size_t stretch_start = 0;
-    for (std::size_t at = 0; at < line.size(); ++at) {
-        if (line[at] == ' ') {
-            if (at > start) {
-                visit(Piece{line.substr(start, at - start), after_space});
-            }
-            after_space = true;
-            start = at + 1;
-            stretch_start = start;
-        } else if (may_wrap_after(line, at)) {
-            if (!lone_character_beside(line, at, stretch_start)) {
-                visit(Piece{line.substr(start, at + 1 - start), after_space});
-                after_space = false;
-                start = at + 1;
-            }
-            stretch_start = at + 1;
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t gap_start = at;
+        while (at < line.size() && line[at] == ' ') {
+            at = utf8::skip_zero_width(line, at + 1);
         }
-    }
-    if (start < line.size()) {
-        visit(Piece{line.substr(start), after_space});
+        if (at < line.size()) {
+            at = for_each_word_piece(line, gap_start, at, visit);
+        }
     }
 }
 
-// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken. A
-// piece that takes no cell (a U+FE0F after a space) is never a line of its own: it stays on the
-// line before it, without its space where that does not fit, and a line it starts goes on with
-// the next piece.
+// A gap between two pieces on one line: one blank for each run of blanks, with the characters
+// of no width on them. Most gaps are one blank.
+std::size_t gap_width(std::string_view gap) {
+    if (gap.size() <= 1) {
+        return gap.size();
+    }
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        runs += gap[i] == ' ' && (i == 0 || gap[i - 1] != ' ');
+    }
+    return runs;
+}
+
+void append_gap(std::string& line, std::string_view gap) {
+    if (gap.size() <= 1) {
+        line += gap;
+        return;
+    }
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        if (gap[i] != ' ' || i == 0 || gap[i - 1] != ' ') {
+            line += gap[i];
+        }
+    }
+}
+
+// A line that is only "-" or "/" and characters of no width, which are never ASCII: one cell
+// holding either mark.
+bool is_lone_mark(std::string_view text, std::size_t width) {
+    return width == 1 && text.find_first_of("-/") != std::string_view::npos;
+}
+
+// A line's last character with the characters of no width after it (those that begin the line
+// count with the character after them), and where the line ends without it and the blanks
+// just before it.
+struct LastCharacter {
+    std::string_view text;
+    std::size_t width;
+    std::size_t rest_end;
+};
+
+LastCharacter last_character(std::string_view line) {
+    std::size_t start = 0;
+    std::size_t rest_end = 0;
+    std::size_t seen_width = 0;
+    std::size_t end_of_visible = 0;  // of the last character before `at` that is no blank
+    for (std::size_t at = 0; at < line.size();) {
+        const utf8::Glyph g = utf8::cluster_at(line, at);
+        if (seen_width > 0) {
+            start = at;
+            rest_end = end_of_visible;
+        }
+        seen_width += g.width;
+        at += g.bytes.size();
+        if (g.bytes[0] != ' ') {
+            end_of_visible = at;
+        }
+    }
+    const std::string_view text = line.substr(start);
+    return {text, utf8::width(text), rest_end};
+}
+
+// Whether a lone mark under `lines` can take the last character of the last one, `width` columns
+// wide at most, and again wherever that leaves a lone mark on the line it came from: a break
+// inside a word ends that line and the character fits beside the mark. Otherwise the marks
+// would only move up.
+bool marks_join_upwards(std::span<const Line> lines, std::size_t width) {
+    for (std::size_t i = lines.size(); i > 0; --i) {
+        const Line& before = lines[i - 1];
+        if (before.next != Break::inside_word) {
+            return false;
+        }
+        const LastCharacter moved = last_character(before.text);
+        if (moved.width + 1 > width) {
+            return false;
+        }
+        const std::string_view rest = std::string_view(before.text).substr(0, moved.rest_end);
+        if (!is_lone_mark(rest, utf8::width(rest))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken,
+// never between a character and the characters of no width after it. A mark that a break
+// would leave alone on a line takes the character before it down, or else the one after it,
+// where that fits beside it. Characters of no width that begin the text line go on with the
+// piece after them, without the blank between: alone they would be a line showing nothing.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}
 
     void add(Piece piece) {
-        const std::size_t piece_width = utf8::width(piece.text);
-        const std::size_t gap = piece.after_space ? 1 : 0;
-        const bool fits = current_width_ + gap + piece_width <= width_;
-        if (!current_.empty() && (fits || (piece_width == 0 && joins_without_widening(piece.text)))) {
-            const std::size_t kept_gap = fits ? gap : 0;
-            current_.append(kept_gap, ' ');
-            current_ += piece.text;
-            current_width_ += kept_gap + piece_width;
-            return;
-        }
         if (!current_.empty() && current_width_ == 0) {
-            // The line so far takes no cell: it goes on with this piece, without the space.
-            const std::string joined = std::exchange(current_, {}) + std::string(piece.text);
-            add({joined, false});
+            join_line_so_far(piece.text);
             return;
         }
-        finish_line();
+        const std::size_t piece_width = utf8::width(piece.text);
+        const std::size_t gap = gap_width(piece.gap);
+        if (!current_.empty() && current_width_ + gap + piece_width <= width_) {
+            append_gap(current_, piece.gap);
+            current_ += piece.text;
+            current_width_ += gap + piece_width;
+            return;
+        }
+        if (piece.gap.empty() && takes_character_after(piece.text)) {
+            // The mark and the piece break as one: the mark is never the whole line.
+            join_line_so_far(piece.text);
+            return;
+        }
+        finish_line(piece.gap.empty() ? Break::inside_word : Break::at_blank);
         std::string_view rest = piece.text;
         std::size_t rest_width = piece_width;
         while (rest_width > width_) {
             const auto [head, head_width] = longest_head(rest);
-            lines_.push_back({std::string(head), head_width});
+            push_line({std::string(head), head_width, Break::inside_word});
             rest.remove_prefix(head.size());
             rest_width -= head_width;
         }
@@ -159,7 +279,7 @@ public:
     }
 
     [[nodiscard]] Lines take() {
-        finish_line();
+        finish_line(Break::at_blank);
         if (lines_.empty()) {
             lines_.emplace_back();
         }
@@ -167,30 +287,38 @@ public:
     }
 
 private:
-    // Whether a piece that takes no cell, put straight after the line without its space, leaves
-    // the line as wide: a U+FE0F would turn a last "#" or emoji into its two-cell form.
-    [[nodiscard]] bool joins_without_widening(std::string_view text) const {
-        return utf8::width(current_ + std::string(text)) == current_width_;
+    // Adds the line so far and `text`, which follows it with no blank between, as one piece.
+    void join_line_so_far(std::string_view text) {
+        const std::string joined = std::exchange(current_, {}) + std::string(text);
+        current_width_ = 0;
+        add({joined, {}});
+    }
+
+    // Whether the line so far is a lone mark that the character before it cannot join, but the
+    // first character of `text`, which follows it, can.
+    [[nodiscard]] bool takes_character_after(std::string_view text) const {
+        return is_lone_mark(current_, current_width_) && !marks_join_upwards(lines_, width_) &&
+               current_width_ + utf8::cluster_at(text, 0).width <= width_;
     }
 
     // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
-    // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never a mark alone on a
-    // line ("-619", not "-"); the item of a list whole before its comma when only the comma does
-    // not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and never
-    // none.
+    // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never after a mark that
+    // begins it ("-619", not "-"); the item of a list whole before its comma when only the comma
+    // does not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and
+    // never none.
     [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
         std::size_t fitting = 0;
         std::size_t fitting_width = 0;
         std::optional<std::pair<std::size_t, std::size_t>> after_mark;  // (bytes, width)
         for (std::size_t at = 0; at < text.size();) {
-            const utf8::Glyph g = utf8::glyph_at(text, at);
-            if (fitting > 0 && fitting_width + g.width > width_) {
+            const utf8::Glyph g = utf8::cluster_at(text, at);
+            if (fitting_width > 0 && fitting_width + g.width > width_) {
                 break;
             }
             at += g.bytes.size();
             fitting = at;
             fitting_width += g.width;
-            if ((g.bytes == "-" || g.bytes == "/") && fitting_width > g.width) {
+            if ((g.bytes[0] == '-' || g.bytes[0] == '/') && fitting_width > g.width) {
                 after_mark = {fitting, fitting_width};
             }
         }
@@ -201,12 +329,45 @@ private:
         return {text.substr(0, bytes), width};
     }
 
-    void finish_line() {
+    void finish_line(Break next) {
         if (!current_.empty()) {
-            lines_.push_back({std::move(current_), current_width_});
+            push_line({std::move(current_), current_width_, next});
         }
         current_.clear();
         current_width_ = 0;
+    }
+
+    void push_line(Line line) {
+        const bool may_be_lone_mark = line.width == 1;
+        lines_.push_back(std::move(line));
+        if (may_be_lone_mark) {
+            join_lone_marks();
+        }
+    }
+
+    // The last line, where it is a lone mark that can take the character before it, does, and so
+    // on up while that leaves the line before a lone mark.
+    void join_lone_marks() {
+        const Line& last = lines_.back();
+        if (!is_lone_mark(last.text, last.width) || !marks_join_upwards({lines_.data(), lines_.size() - 1}, width_)) {
+            return;
+        }
+        for (std::size_t i = lines_.size() - 1; is_lone_mark(lines_[i].text, lines_[i].width); --i) {
+            Line& before = lines_[i - 1];
+            Line& mark = lines_[i];
+            const LastCharacter moved = last_character(before.text);
+            mark.text.insert(0, moved.text);
+            mark.width += moved.width;
+            if (moved.text.size() == before.text.size()) {
+                lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                return;
+            }
+            if (moved.rest_end < before.text.size() - moved.text.size()) {
+                before.next = Break::at_blank;
+            }
+            before.text.resize(moved.rest_end);
+            before.width = utf8::width(before.text);
+        }
     }
 
     std::size_t width_;
@@ -224,9 +385,12 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
         }
         LineFiller filler(width);
         for_each_piece(line, [&](Piece piece) { filler.add(piece); });
-        for (Line& filled : filler.take()) {
-            wrapped.push_back(std::move(filled));
+        Lines filled = filler.take();
+        if (wrapped.empty()) {
+            wrapped = std::move(filled);
+            return;
         }
+        wrapped.insert(wrapped.end(), std::make_move_iterator(filled.begin()), std::make_move_iterator(filled.end()));
     });
     return wrapped;
 }

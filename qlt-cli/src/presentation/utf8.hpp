@@ -43,6 +43,27 @@ struct Glyph {
     return glyph_beyond_ascii(text, at);
 }
 
+// Where the characters of no width (combining marks, U+200D, a U+FE0F that widens nothing)
+// from byte `at` of `text` end. Only bytes beyond ASCII can start one.
+[[nodiscard]] inline std::size_t skip_zero_width(std::string_view text, std::size_t at) {
+    while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80) {
+        const Glyph g = glyph_beyond_ascii(text, at);
+        if (g.width > 0) {
+            break;
+        }
+        at += g.bytes.size();
+    }
+    return at;
+}
+
+// The glyph at byte `at` of `text` with the characters of no width after it, which a line
+// never parts from it.
+[[nodiscard]] inline Glyph cluster_at(std::string_view text, std::size_t at) {
+    const Glyph g = glyph_at(text, at);
+    const std::size_t end = skip_zero_width(text, at + g.bytes.size());
+    return {text.substr(at, end - at), g.width};
+}
+
 [[nodiscard]] std::size_t width(std::string_view text);
 // Columns the text's widest glyph takes: 0 for empty text.
 [[nodiscard]] std::size_t widest_character(std::string_view text);
