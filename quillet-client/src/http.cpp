@@ -236,7 +236,11 @@ bool follows(const Reply& reply, long status, const std::string& target) {
 std::string shown_target(std::string_view address) {
     std::string shown;
     for (const char c : url::for_display(address)) {
-        shown += c == '\t' ? text::escape('\t') : std::string(1, c);
+        if (c == '\t') {
+            shown += text::escape(c);
+        } else {
+            shown += c;
+        }
     }
     return shown;
 }
