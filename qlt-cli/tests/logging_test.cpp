@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -131,22 +134,47 @@ TEST(LogField, TextFieldIsQuotedWithEscapes) {
     EXPECT_EQ(log::text_field("f", "bad\xff").value, "\"bad\\u{fffd}\"");
 }
 
-// Points standard output at a file for the life of the object.
-class CapturedStdout {
+// Points a standard descriptor at another open file until restored, at the latest on destruction.
+class Redirected {
 public:
-    CapturedStdout() : path_("/tmp/qlt-log-XXXXXX") {
-        const int fd = ::mkstemp(path_.data());
-        std::fflush(stdout);
-        saved_ = ::dup(STDOUT_FILENO);
-        ::dup2(fd, STDOUT_FILENO);
-        ::close(fd);
+    Redirected(int fd, int target) : fd_(fd) {
+        std::fflush(nullptr);
+        saved_ = ::dup(fd);
+        ::dup2(target, fd);
     }
-    ~CapturedStdout() {
-        restore();
+    ~Redirected() { restore(); }
+    Redirected(const Redirected&) = delete;
+    Redirected& operator=(const Redirected&) = delete;
+
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(nullptr);
+            ::dup2(saved_, fd_);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+
+private:
+    int fd_;
+    int saved_ = -1;
+};
+
+// Points a standard descriptor at a temporary file, whose text it then gives.
+class Captured {
+public:
+    explicit Captured(int fd) : path_("/tmp/qlt-log-XXXXXX") {
+        const int file = ::mkstemp(path_.data());
+        redirected_.emplace(fd, file);
+        ::close(file);
+    }
+    ~Captured() {
+        redirected_.reset();
         ::unlink(path_.c_str());
     }
+
     std::string text() {
-        restore();
+        redirected_->restore();
         std::ifstream file(path_);
         std::stringstream content;
         content << file.rdbuf();
@@ -154,23 +182,15 @@ public:
     }
 
 private:
-    void restore() {
-        if (saved_ >= 0) {
-            std::fflush(stdout);
-            ::dup2(saved_, STDOUT_FILENO);
-            ::close(saved_);
-            saved_ = -1;
-        }
-    }
     std::string path_;
-    int saved_ = -1;
+    std::optional<Redirected> redirected_;
 };
 
-// The one test in this program that installs the process-wide output.
+// Each case installs the process-wide output, so each runs in a process of its own.
 TEST(InitTracing, WritesEventsThatPassTheVariablesFilterToStandardOutput) {
     ::setenv(log_filter_variable, "qlt::logging_test=debug", 1);
     ::setenv("NO_COLOR", "1", 1);
-    CapturedStdout captured;
+    Captured captured(STDOUT_FILENO);
     EXPECT_FALSE(log::enabled("qlt::logging_test", Level::error));
     log::emit("qlt::logging_test", Level::error, "before installation");
 
@@ -189,6 +209,31 @@ TEST(InitTracing, WritesEventsThatPassTheVariablesFilterToStandardOutput) {
     EXPECT_TRUE(std::regex_match(
         out, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z DEBUG qlt::logging_test::inner: written \{\} query="a b"\n)")))
         << out;
+}
+
+TEST(InitTracing, AnEventThatCannotBeWrittenIsReportedOnceButNotForAClosedPipe) {
+    ::setenv(log_filter_variable, "qlt::logging_test=debug", 1);
+    ::signal(SIGPIPE, SIG_IGN);
+    init_tracing(0);
+    Captured errors(STDERR_FILENO);
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe(pipe_ends), 0);
+    ::close(pipe_ends[0]);
+    {
+        const Redirected to_closed_pipe(STDOUT_FILENO, pipe_ends[1]);
+        log::emit("qlt::logging_test", Level::debug, "reader gone");
+    }
+    ::close(pipe_ends[1]);
+    const int full = ::open("/dev/full", O_WRONLY);
+    {
+        const Redirected to_full_device(STDOUT_FILENO, full);
+        log::emit("qlt::logging_test", Level::debug, "first");
+        log::emit("qlt::logging_test", Level::error, "second");
+    }
+    ::close(full);
+    const std::string reported = errors.text();
+    ::unsetenv(log_filter_variable);
+    EXPECT_EQ(reported, "qlt: could not write a log event: No space left on device\n");
 }
 
 }  // namespace

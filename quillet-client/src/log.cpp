@@ -1,10 +1,14 @@
 #include "quillet_client/log.hpp"
 
+#include <fmt/format.h>
 #include <spdlog/formatter.h>
 #include <spdlog/logger.h>
-#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/sinks/base_sink.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,11 +65,39 @@ private:
     Style style_;
 };
 
+// Standard output, one flushed line per event. spdlog's own sink never looks at whether its
+// writes worked; this one says so on standard error, once, and the command goes on. A closed
+// pipe is not reported: its reader may leave when it has read enough.
+class StdoutSink final : public spdlog::sinks::base_sink<std::mutex> {
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        spdlog::memory_buf_t line;
+        formatter_->format(msg, line);
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+            report_failed_write(errno);
+        }
+    }
+
+    void flush_() override { std::fflush(stdout); }
+
+private:
+    void report_failed_write(int error_number) {
+        if (failure_reported_ || error_number == EPIPE) {
+            return;
+        }
+        failure_reported_ = true;
+        const auto report = fmt::format("qlt: could not write a log event: {}\n", std::strerror(error_number));
+        std::fputs(report.c_str(), stderr);
+    }
+
+    bool failure_reported_ = false;
+};
+
 // The installed output: the filter, and one logger per target made on first use.
 class Output {
 public:
     Output(Filter filter, Style style)
-        : filter_(std::move(filter)), style_(style), sink_(std::make_shared<spdlog::sinks::stdout_sink_mt>()) {
+        : filter_(std::move(filter)), style_(style), sink_(std::make_shared<StdoutSink>()) {
         sink_->set_formatter(std::make_unique<LineFormatter>(style));
     }
 

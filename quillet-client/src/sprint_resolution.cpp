@@ -46,12 +46,15 @@ std::int64_t trailing_number(std::string_view name) {
     return value;
 }
 
-void apply_board_mark(std::vector<models::Sprint>& sprints, const std::optional<models::SprintRef>& current) {
-    if (!current) {
-        return;
-    }
-    for (auto& sprint : sprints) {
+void apply_board_mark(models::Sprint& sprint, const std::optional<models::SprintRef>& current) {
+    if (current) {
         sprint.isCurrent = sprint.id == current->id;
+    }
+}
+
+void apply_board_mark(std::vector<models::Sprint>& sprints, const std::optional<models::SprintRef>& current) {
+    for (auto& sprint : sprints) {
+        apply_board_mark(sprint, current);
     }
 }
 

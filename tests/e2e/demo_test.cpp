@@ -177,6 +177,10 @@ TEST(DemoTrackerRequests, AnswerInTheTrackersShapesAndRefuseWhatItDoesNotKnowWit
          R"({"name":"Ops Kanban","currentSprint":{"name":"Ongoing","$type":"Sprint"},"$type":"Agile"}])"},
         {"GET", "/api/agiles/108-1/sprints?fields=name,isCurrent&$top=1", "", 200,
          R"([{"name":"Sprint 1","$type":"Sprint"}])"},
+        // an issue's sprint names its board, and so the board's current sprint
+        {"GET", "/api/issues/DEMO-2/sprints?fields=name,agile(name,currentSprint(name))", "", 200,
+         R"([{"name":"Sprint 2","agile":{"name":"Demo Board","currentSprint":{"name":"Sprint 2","$type":"Sprint"},)"
+         R"("$type":"Agile"},"$type":"Sprint"}])"},
         // a command is applied whole or not at all
         {"POST", "/api/commands", R"({"query":"tag later frobnicate","issues":[{"idReadable":"DEMO-3"}]})", 400,
          error_head + R"("Unknown command: frobnicate"})"},

@@ -16,7 +16,8 @@ TEST_F(IssueInspectRun, ReadsEveryPartOverOneConnectionAndWarnsOfTheFailedOne) {
                    Reply::json(R"({"idReadable":"ABC-1","summary":"Hi\u001b[5m","description":"a\nb"})"));
     tracker.answer("GET", "/api/issues/ABC-1/comments", Reply::json(R"({"error":"denied"})", 403));
     tracker.answer("GET", "/api/issues/ABC-1/timeTracking/workItems", Reply::json("[]"));
-    tracker.answer("GET", "/api/issues/ABC-1/sprints", Reply::json(R"([{"id":"1","name":"S1","isCurrent":true}])"));
+    tracker.answer("GET", "/api/issues/ABC-1/sprints",
+                   Reply::json(R"([{"id":"1","name":"S1","agile":{"id":"b","currentSprint":{"id":"1"}}}])"));
     tracker.answer("GET", "/api/issues/ABC-1/links", Reply::json("[]"));
     const auto result = qlt({"issue", "inspect", "ABC-1"});
     ASSERT_EQ(result.status, 0) << result.err;

@@ -15,8 +15,10 @@ namespace quillet_client::sprint_resolution {
 // a digit or the number does not fit in 64 bits.
 [[nodiscard]] std::int64_t trailing_number(std::string_view name);
 
-// Sets each sprint's `isCurrent` from the board's current sprint, which the tracker keeps on
-// the board; with no mark on the board the sprints keep the flags they were read with.
+// Sets the sprint's `isCurrent` from its board's current sprint, which the tracker keeps on
+// the board; with no mark on the board the sprint keeps the flag it was read with.
+void apply_board_mark(models::Sprint& sprint, const std::optional<models::SprintRef>& current);
+// The same for every sprint of one board.
 void apply_board_mark(std::vector<models::Sprint>& sprints, const std::optional<models::SprintRef>& current);
 
 // The tracker's current mark first, then the sprint whose dates enclose `now_ms`, then the

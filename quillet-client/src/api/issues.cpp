@@ -6,7 +6,9 @@
 #include "quillet_client/api/paging.hpp"
 #include "quillet_client/api/projects.hpp"
 #include "quillet_client/log.hpp"
+#include "quillet_client/models/agile.hpp"
 #include "quillet_client/models/issue.hpp"
+#include "quillet_client/sprint_resolution.hpp"
 #include "quillet_client/text.hpp"
 
 namespace quillet_client::api {
@@ -14,11 +16,14 @@ namespace quillet_client::api {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using models::SprintOnBoard;
 
 constexpr std::string_view log_target = "quillet_client::api";
 // What the tracker sends back for an issue it created or changed.
 constexpr std::string_view written_issue_fields =
     "idReadable,summary,customFields(name,value(login,fullName,presentation,name))";
+// The tracker keeps the current-sprint mark on each sprint's board, not on the sprint.
+constexpr std::string_view issue_sprint_fields = "id,name,start,finish,archived,agile(id,currentSprint(id))";
 
 Json create_field(std::string_view name, std::string_view type, std::string_view key, std::string_view value) {
     Json inner = Json::object();
@@ -80,8 +85,15 @@ std::vector<Issue> fetch_issues_all(const Client& client, std::string_view query
 }
 
 std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view issue_id) {
-    return read_all<Sprint>(client, fmt::format("/api/issues/{}/sprints?fields=id,name,isCurrent,start,finish,archived",
-                                                path_segment(issue_id)));
+    auto read = read_all<SprintOnBoard>(client, fmt::format("/api/issues/{}/sprints?fields={}",
+                                                            path_segment(issue_id), issue_sprint_fields));
+    std::vector<Sprint> sprints;
+    sprints.reserve(read.size());
+    for (auto& sprint : read) {
+        sprint_resolution::apply_board_mark(sprint, sprint.agile ? sprint.agile->currentSprint : std::nullopt);
+        sprints.push_back(std::move(static_cast<Sprint&>(sprint)));
+    }
+    return sprints;
 }
 
 std::vector<Json> build_create_custom_fields(const CreateIssueRequest& request) {

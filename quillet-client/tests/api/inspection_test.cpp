@@ -60,7 +60,8 @@ TEST_F(InspectIssue, ReadsTheIssueThenEachPartInOrder) {
                             "&$top=100&$skip=0",
                             "GET /api/issues/A-1/timeTracking/workItems?fields=date,duration(minutes,presentation),"
                             "author(login,fullName),text&$top=100&$skip=0",
-                            StartsWith("GET /api/issues/A-1/sprints?fields=id,name,isCurrent,start,finish,archived"),
+                            StartsWith("GET /api/issues/A-1/sprints?fields=id,name,start,finish,archived,"
+                                       "agile(id,currentSprint(id))"),
                             "GET /api/issues/A-1/links?fields=linkType(name,localizedName,sourceToTarget,"
                             "targetToSource,directed),issues(idReadable,summary,resolved)&$top=100&$skip=0"));
 }

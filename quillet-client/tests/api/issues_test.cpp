@@ -150,15 +150,23 @@ TEST_F(IssueSearch, AFailedLaterPageDropsTheEarlierPages) {
 }
 
 TEST_F(IssueSearch, IssueSprintsAskForEveryMember) {
+    // The tracker marks the current sprint on its board, each sprint of an issue on its own board.
     tracker_.answer("GET", "/api/issues/A-1/sprints",
-                    Reply::json(R"([{"id":"1","name":"S","isCurrent":true,"start":10,"finish":null,"archived":true}])"));
+                    Reply::json(R"([{"id":"1","name":"S","start":10,"finish":null,"archived":true,)"
+                                R"("agile":{"id":"b1","currentSprint":{"id":"1"}}},)"
+                                R"({"id":"2","name":"Other","agile":{"id":"b1","currentSprint":{"id":"1"}}},)"
+                                R"({"id":"3","name":"Unmarked","agile":{"id":"b2","currentSprint":null}},)"
+                                R"({"id":"4","name":"No board"}])"));
     const auto sprints = api::list_issue_sprints(client_, "A-1");
-    ASSERT_EQ(sprints.size(), 1U);
+    ASSERT_EQ(sprints.size(), 4U);
     EXPECT_TRUE(sprints[0].isCurrent);
     EXPECT_EQ(sprints[0].start, 10);
     EXPECT_FALSE(sprints[0].finish);
-    EXPECT_THAT(targets(),
-                ElementsAre("GET /api/issues/A-1/sprints?fields=id,name,isCurrent,start,finish,archived&$top=100&$skip=0"));
+    for (const auto& unmarked : {sprints[1], sprints[2], sprints[3]}) {
+        EXPECT_FALSE(unmarked.isCurrent) << unmarked.name;
+    }
+    EXPECT_THAT(targets(), ElementsAre("GET /api/issues/A-1/sprints?fields=id,name,start,finish,archived,"
+                                       "agile(id,currentSprint(id))&$top=100&$skip=0"));
 }
 
 class IssueWrites : public quillet_client::testing::ApiTest {

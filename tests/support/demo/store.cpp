@@ -227,7 +227,13 @@ Json Store::issue_sprints(std::string_view issue_id) const {
         for (const auto& sprint : board["sprints"]) {
             const auto members = sprint_issues.find(sprint["id"]);
             if (members != sprint_issues.end() && members->second.count(std::string(issue_id))) {
-                out.push_back(sprint);
+                // A sprint names its board, and the board keeps the current-sprint mark.
+                Json listed = sprint;
+                listed["agile"] = {{"id", board["id"]},
+                                   {"name", board["name"]},
+                                   {"currentSprint", board["currentSprint"]},
+                                   {"$type", "Agile"}};
+                out.push_back(std::move(listed));
             }
         }
     }

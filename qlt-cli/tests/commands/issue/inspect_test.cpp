@@ -42,7 +42,8 @@ TEST_F(IssueInspect, TheTextViewSectionBySection) {
           R"([{"date":0,"duration":{"minutes":90,"presentation":""},"author":{"login":"ann"},"text":"a\n  b"},)"
           R"({"date":1767571200000,"duration":{"minutes":0},"author":{},"text":"x"},)"
           R"({"date":1767571200000,"duration":{"minutes":30,"presentation":"30m"},"author":{"fullName":"Bo"},"text":""}])",
-          R"([{"id":"s1","name":"Sprint 1"},{"id":"s2","name":"Sprint 2","isCurrent":true}])",
+          R"([{"id":"s1","name":"Sprint 1","agile":{"id":"b","currentSprint":{"id":"s2"}}},)"
+          R"({"id":"s2","name":"Sprint 2","agile":{"id":"b","currentSprint":{"id":"s2"}}}])",
           R"([{"linkType":{"name":"Relates","localizedName":"relates to"},"issues":[{"idReadable":"ABC-2","summary":"Two"},)"
           R"({"idReadable":"ABC-3","summary":"Three","resolved":5},{"idReadable":"ABC-4","summary":"Four"}]},)"
           R"({"linkType":{"name":"Depend","localizedName":""},"issues":[{"idReadable":"ABC-5","summary":"Five"}]},)"

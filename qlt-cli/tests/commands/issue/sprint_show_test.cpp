@@ -11,11 +11,18 @@ class IssueSprintShow : public CommandTest {};
 
 TEST_F(IssueSprintShow, ListsTheSprintsMarkingTheCurrentOneAlsoUnderQuiet) {
     tracker.answer("GET", "/api/issues/ABC-1/sprints",
-                   Reply::json(R"([{"id":"1","name":"Sprint 4"},{"id":"2","name":"Sprint 5","isCurrent":true}])"));
+                   Reply::json(R"([{"id":"1","name":"Sprint 4","agile":{"id":"b","currentSprint":{"id":"2"}}},)"
+                               R"({"id":"2","name":"Sprint 5","agile":{"id":"b","currentSprint":{"id":"2"}}}])"));
     const auto shown = qlt({"issue", "sprint", "show", "ABC-1", "-q"});
     EXPECT_EQ(shown.out, "Sprints for issue 'ABC-1':\n  Sprint 4\n* Sprint 5 [current]\n");
     EXPECT_THAT(targets(), ::testing::Contains(::testing::StartsWith(
-                               "GET /api/issues/ABC-1/sprints?fields=id,name,isCurrent,start,finish,archived")));
+                               "GET /api/issues/ABC-1/sprints?fields=id,name,start,finish,archived,"
+                               "agile(id,currentSprint(id))")));
+    EXPECT_EQ(qlt({"issue", "sprint", "show", "ABC-1", "--json"}).out,
+              "[\n  {\n    \"id\": \"1\",\n    \"name\": \"Sprint 4\",\n    \"isCurrent\": false,\n"
+              "    \"start\": null,\n    \"finish\": null,\n    \"archived\": false\n  },\n"
+              "  {\n    \"id\": \"2\",\n    \"name\": \"Sprint 5\",\n    \"isCurrent\": true,\n"
+              "    \"start\": null,\n    \"finish\": null,\n    \"archived\": false\n  }\n]\n");
 }
 
 TEST_F(IssueSprintShow, NoSprintsAndJson) {

@@ -38,7 +38,8 @@ inline constexpr std::string_view ISSUE_LIST_FIELDS =
 // Every match, read whole in pages of 100 and completed with sprints; info events per page
 // and at the end.
 [[nodiscard]] std::vector<Issue> fetch_issues_all(const Client& client, std::string_view query);
-// Every sprint the issue belongs to, with all sprint members.
+// Every sprint the issue belongs to, with all sprint members; a sprint is current when its
+// board marks it so.
 [[nodiscard]] std::vector<Sprint> list_issue_sprints(const Client& client, std::string_view issue_id);
 
 struct CreateIssueRequest {

@@ -28,6 +28,17 @@ struct SprintRef {
     bool operator==(const SprintRef&) const = default;
 };
 
+// A sprint's board, read for the mark it keeps of its current sprint.
+struct BoardMark {
+    std::optional<SprintRef> currentSprint;  // absent when the board has no current sprint
+};
+
+// A sprint read with its board, which tells whether it is the current one. Only the `Sprint`
+// part is ever printed.
+struct SprintOnBoard : Sprint {
+    std::optional<BoardMark> agile;
+};
+
 // One agile board.
 struct AgileBoard {
     std::string id;
@@ -42,5 +53,6 @@ struct AgileBoard {
 
 namespace quillet_client {
 extern template struct Codec<models::Sprint>;
+extern template struct Codec<models::SprintOnBoard>;
 extern template struct Codec<models::AgileBoard>;
 }  // namespace quillet_client
