@@ -22,8 +22,9 @@ namespace {
 
 constexpr int usage_status = 2;
 
-// CLI11 mishandles "--" below the root, so the words after it reach CLI11 behind this marker,
-// which no option or sub-command name starts with; it is taken off again when values are read.
+// Words that can only be positional words or values reach CLI11 behind this marker, which no
+// option or sub-command name starts with: those after "--", which CLI11 mishandles below the
+// root, and those CLI11 would change (see changed_by_cli11). It is taken off when values are read.
 constexpr char positional_marker = '\x1f';
 // "--name=Foo" and "-s=Foo" reach CLI11 as the option and "Foo" behind this marker, so a flag
 // can still tell that it was given a value, even an empty one.
@@ -619,6 +620,12 @@ std::optional<std::size_t> joined_value_sign(const std::string& token) {
     return equals;
 }
 
+// Words CLI11 would not keep as typed: "++" ends a sub-command's words and is dropped, and a
+// list's word in brackets is split at its commas ("[WIP]" gives "WIP", "[a,b]" two words).
+bool changed_by_cli11(const std::string& token) {
+    return token == "++" || (token.size() > 1 && token.front() == '[' && token.back() == ']');
+}
+
 // The words CLI11 sees: "--" becomes the marker on every later word, and an option joined to its
 // value is parted from it (CLI11 would take the word after "--name=" as the value instead).
 std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
@@ -626,7 +633,7 @@ std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
     bool options_ended = false;
     for (std::size_t i = 1; i < argv.size(); ++i) {
         const std::string& token = argv[i];
-        if (options_ended || is_marked(token)) {
+        if (options_ended || is_marked(token) || changed_by_cli11(token)) {
             tokens.push_back(positional_marker + token);
         } else if (token == "--") {
             options_ended = true;

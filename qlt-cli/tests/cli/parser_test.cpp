@@ -294,6 +294,21 @@ TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
     EXPECT_EQ(joined_negative.args.minutes_per_day, -60);
 }
 
+TEST_F(ParserTest, WordsInBracketsAndPlusSignsArriveAsTyped) {
+    const std::vector<Words> texts = {{"[WIP]", "fix"}, {"[a,b]"}, {"[]", "x"}, {"see", "++"}, {"++", "me"}};
+    for (const Words& text : texts) {
+        SCOPED_TRACE(joined(text));
+        Words comment = {"issue", "comment", "A-1"};
+        comment.insert(comment.end(), text.begin(), text.end());
+        EXPECT_EQ(testing::issue<IssueCommands::Comment>(comment).args.text, text);
+        Words search = {"search"};
+        search.insert(search.end(), text.begin(), text.end());
+        EXPECT_EQ(std::get<Commands::Search>(parsed(search).command.value).args.query, text);
+    }
+    const auto create = testing::issue<IssueCommands::Create>({"issue", "create", "--project", "P", "--summary", "[x]"});
+    EXPECT_EQ(create.args.summary, "[x]");
+}
+
 TEST_F(ParserTest, AnOptionNeverTakesTheNextOptionAsItsValue) {
     const std::vector<std::pair<Words, std::string>> cases = {
         {{"issue", "update", "A-1", "--summary", "--dry-run"}, "'--summary <SUMMARY>'"},
