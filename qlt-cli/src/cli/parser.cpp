@@ -3,13 +3,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "cli/expanded_tree.hpp"
 #include "cli/help.hpp"
@@ -22,8 +22,9 @@ namespace {
 
 constexpr int usage_status = 2;
 
-// CLI11 mishandles "--" below the root, so the words after it reach CLI11 behind this marker,
-// which no option or sub-command name starts with; it is taken off again when values are read.
+// Words that can only be positional words or values reach CLI11 behind this marker, which no
+// option or sub-command name starts with: those after "--", which CLI11 mishandles below the
+// root, and those CLI11 would change (see changed_by_cli11). It is taken off when values are read.
 constexpr char positional_marker = '\x1f';
 // "--name=Foo" and "-s=Foo" reach CLI11 as the option and "Foo" behind this marker, so a flag
 // can still tell that it was given a value, even an empty one.
@@ -276,72 +277,168 @@ std::optional<std::string> unexpected_word(const Level& root, const std::vector<
     return std::nullopt;
 }
 
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter_or_digit(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
+
+// The form every option name the grammar declares has: "--" then an ASCII letter or digit, then
+// ASCII letters, digits, "-" or "_" ("--dry-run"); or a cluster of short letters, "-" then ASCII
+// letters ("-vq").
+bool has_option_name_form(std::string_view word) {
+    if (word.starts_with("--")) {
+        const std::string_view name = word.substr(2);
+        const auto name_letter = [](char c) { return is_ascii_letter_or_digit(c) || c == '-' || c == '_'; };
+        return !name.empty() && is_ascii_letter_or_digit(name.front()) &&
+               std::all_of(name.begin(), name.end(), name_letter);
+    }
+    return word.size() > 1 && word.front() == '-' && std::all_of(word.begin() + 1, word.end(), is_ascii_letter);
+}
+
+const Arg* long_option(const Command& command, std::string_view word) {
+    const auto arg = std::find_if(command.args.begin(), command.args.end(),
+                                  [&](const Arg& a) { return !a.positional && "--" + a.long_name == word; });
+    return arg == command.args.end() ? nullptr : &*arg;
+}
+
+const Arg* short_option(const Command& command, char letter) {
+    const auto arg = std::find_if(command.args.begin(), command.args.end(),
+                                  [&](const Arg& a) { return !a.positional && a.short_letter == letter; });
+    return arg == command.args.end() ? nullptr : &*arg;
+}
+
+// How CLI11 reads "-" and short letters: the command's flags one by one, until a letter that
+// takes a value, whose value is the rest of the word ("-vsFoo": -v, then -s with "Foo").
+struct ShortCluster {
+    std::size_t flags = 0;             // letters read as the command's flags
+    const Arg* takes_rest = nullptr;   // the letter after them, when it takes a value
+    std::string_view rest;             // its value
+};
+
+ShortCluster read_short_cluster(const Command& command, std::string_view word) {
+    ShortCluster cluster;
+    for (std::size_t at = 1; at < word.size(); ++at) {
+        const Arg* arg = short_option(command, word[at]);
+        if (arg == nullptr) break;
+        if (takes_value(*arg)) {
+            cluster.takes_rest = arg;
+            cluster.rest = word.substr(at + 1);
+            break;
+        }
+        ++cluster.flags;
+    }
+    return cluster;
+}
+
+// A word that begins with "-" but is no option of the command as CLI11 reads options: "-- see",
+// "---", "-1", "-é", or "-q uiet", where CLI11 would set --quiet and pass "- uiet" on as a word.
+// A word in the form of an option's name is CLI11's to read or to refuse.
+bool names_no_option(const Command& command, const std::string& word) {
+    if (word.size() < 2 || word.front() != '-' || has_option_name_form(word)) return false;
+    return word[1] == '-' || read_short_cluster(command, word).takes_rest == nullptr;
+}
+
 // The argument whose value is the next word when `word` is the last thing on its own: "--name"
 // without "=", or a cluster of short letters whose last letter takes a value ("-vq" in `list`).
 const Arg* wants_next_word(const Command& command, const std::string& word) {
     if (word.size() < 2 || word[0] != '-') return nullptr;
     if (word[1] == '-') {
-        for (const Arg& arg : command.args) {
-            if (!arg.positional && takes_value(arg) && "--" + arg.long_name == word) return &arg;
-        }
-        return nullptr;
+        const Arg* arg = long_option(command, word);
+        return arg != nullptr && takes_value(*arg) ? arg : nullptr;
     }
-    for (std::size_t at = 1; at < word.size(); ++at) {
-        const auto arg = std::find_if(command.args.begin(), command.args.end(),
-                                      [&](const Arg& a) { return !a.positional && a.short_letter == word[at]; });
-        if (arg == command.args.end()) return nullptr;
-        if (takes_value(*arg)) return at + 1 == word.size() ? &*arg : nullptr;
-    }
-    return nullptr;
+    const ShortCluster cluster = read_short_cluster(command, word);
+    return cluster.rest.empty() ? cluster.takes_rest : nullptr;
 }
 
-// Whether `word` is "--name" or a cluster of short letters, each of them the command's.
-bool names_options(const Command& command, const std::string& word) {
-    const auto declared = [&](const auto& matches) {
-        return std::any_of(command.args.begin(), command.args.end(),
-                           [&](const Arg& arg) { return !arg.positional && matches(arg); });
-    };
-    if (word.rfind("--", 0) == 0) return declared([&](const Arg& arg) { return "--" + arg.long_name == word; });
-    return word.size() > 1 && word[0] == '-' && std::all_of(word.begin() + 1, word.end(), [&](char letter) {
-               return declared([&](const Arg& arg) { return arg.short_letter == letter; });
-           });
+// The option a value joined to `word` by "=" is given to: the one "--name" names, or the last
+// letter of a cluster of the command's short letters ("-vq" in `issue comment`: --quiet).
+const Arg* receiver_of_joined_value(const Command& command, const std::string& word) {
+    if (word.starts_with("--")) return long_option(command, word);
+    const ShortCluster cluster = read_short_cluster(command, word);
+    if (cluster.takes_rest != nullptr) return cluster.rest.empty() ? cluster.takes_rest : nullptr;
+    return cluster.flags > 0 && cluster.flags + 1 == word.size() ? short_option(command, word.back()) : nullptr;
+}
+
+// The value the user joined to the word at `at` by "=" (prepare_tokens parted them).
+std::optional<std::string> joined_value(const std::vector<std::string>& tokens, std::size_t at) {
+    if (at + 1 < tokens.size() && is_joined(tokens[at + 1])) return unmarked(tokens[at + 1]);
+    return std::nullopt;
+}
+
+// The word at `at` as the user typed it, its joined value included.
+std::string as_typed(const std::vector<std::string>& tokens, std::size_t at) {
+    const auto value = joined_value(tokens, at);
+    return value ? tokens[at] + "=" + *value : tokens[at];
+}
+
+// "--json=true", "--json=", "-vq=x" where -q is --quiet: CLI11 lets a flag take a value.
+const Arg* flag_given_a_value(const Command& command, const std::vector<std::string>& tokens, std::size_t at) {
+    if (!joined_value(tokens, at)) return nullptr;
+    const Arg* receiver = receiver_of_joined_value(command, tokens[at]);
+    return receiver != nullptr && !takes_value(*receiver) ? receiver : nullptr;
+}
+
+std::string flag_value_message(const std::vector<std::string>& tokens, std::size_t at) {
+    return "unexpected value '" + *joined_value(tokens, at) + "' for '" + tokens[at] + "' found; no more were expected";
 }
 
 bool names_subcommand(const Command& command, const std::string& word) {
     return command.name == word || std::find(command.aliases.begin(), command.aliases.end(), word) != command.aliases.end();
 }
 
-// CLI11 takes the next word as an option's value even when that word is an option itself, so
-// "--summary --dry-run" would set the summary; like an option at the end of the line, that is a
-// missing value. A value that begins with "-" is given joined to its option ("--name=-x").
-// A flag joined to a value ("--json=true", "--json=") is refused as well.
-std::optional<std::string> value_problem(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
+// Calls `check(at, command)` on each word of the line that is neither after "--", nor a
+// sub-command's name, nor the value of the option before it, with the command it is given to;
+// the first problem found ends the walk.
+template <typename Check>
+std::optional<std::string> first_word_problem(const std::vector<const Level*>& path,
+                                              const std::vector<std::string>& tokens, const Check& check) {
     std::size_t depth = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const std::string& word = tokens[i];
+    for (std::size_t at = 0; at < tokens.size(); ++at) {
+        const std::string& word = tokens[at];
         if (is_marked(word)) continue;
         if (depth + 1 < path.size() && names_subcommand(path[depth + 1]->command, word)) {
             ++depth;
             continue;
         }
-        const Arg* arg = wants_next_word(path[depth]->command, word);
-        const bool joined_to_flags = i + 1 < tokens.size() && is_joined(tokens[i + 1]) &&
-                                     names_options(path[depth]->command, word);
-        if (arg == nullptr && joined_to_flags) {
-            return "unexpected value '" + unmarked(tokens[i + 1]) + "' for '" + word + "' found; no more were expected";
-        }
-        if (arg == nullptr) continue;
-        if (i + 1 == tokens.size()) {
-            return "a value is required for '" + help::usage_form(*arg) + "' but none was supplied";
-        }
-        const std::string& next = tokens[i + 1];
-        if (!is_marked(next) && next.size() > 1 && next[0] == '-') {
-            return "a value is required for '" + help::usage_form(*arg) + "' but none was supplied; to pass '" +
-                   next + "' as the value, use '--" + arg->long_name + "=" + next + "'";
-        }
-        ++i;
+        const Command& command = path[depth]->command;
+        if (auto problem = check(at, command)) return problem;
+        if (wants_next_word(command, word) != nullptr) ++at;
     }
     return std::nullopt;
+}
+
+// "--help=", "-V=x": help and version win over every other problem of a word, but not over a
+// value joined to their own flag.
+std::optional<std::string> value_joined_to_help_or_version(const std::vector<const Level*>& path,
+                                                           const std::vector<std::string>& tokens) {
+    return first_word_problem(path, tokens, [&](std::size_t at, const Command& command) -> std::optional<std::string> {
+        const Arg* flag = flag_given_a_value(command, tokens, at);
+        if (flag == nullptr || !is_builtin(*flag)) return std::nullopt;
+        return flag_value_message(tokens, at);
+    });
+}
+
+std::string unknown_option_message(const std::string& word) {
+    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
+}
+
+// Words CLI11 would read other than as the user meant them. A word that names no option is
+// refused rather than passed on as a positional word. CLI11 takes the next word as an option's
+// value even when that word is an option itself, so "--summary --dry-run" would set the
+// summary; like an option at the end of the line, that is a missing value. A value that begins
+// with "-" is given joined to its option ("--name=-x"). A flag joined to a value is refused.
+std::optional<std::string> word_problem(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
+    return first_word_problem(path, tokens, [&](std::size_t at, const Command& command) -> std::optional<std::string> {
+        const std::string& word = tokens[at];
+        if (names_no_option(command, word)) return unknown_option_message(word);
+        if (flag_given_a_value(command, tokens, at) != nullptr) return flag_value_message(tokens, at);
+        const Arg* arg = wants_next_word(command, word);
+        if (arg == nullptr) return std::nullopt;
+        const std::string missing = "a value is required for '" + help::usage_form(*arg) + "' but none was supplied";
+        if (at + 1 == tokens.size()) return missing;
+        const std::string& next = tokens[at + 1];
+        if (is_marked(next) || next.size() < 2 || next[0] != '-') return std::nullopt;
+        const std::string value = as_typed(tokens, at + 1);
+        return missing + "; to pass '" + value + "' as the value, use '--" + arg->long_name + "=" + value + "'";
+    });
 }
 
 // An option given twice at one level, the deepest level first: "qlt -q -q version" repeats the
@@ -383,28 +480,12 @@ std::string failure_message(const CLI::ParseError& error, const std::vector<cons
     return error.what();
 }
 
-// CLI11 reads "-5" as a value when no option is named by a digit; here such a word is an
-// unknown option, as every other word that begins with "-" is (after "--" it is marked instead).
-std::optional<std::string> negative_number_word(const std::vector<std::string>& tokens) {
-    for (const auto& token : tokens) {
-        if (token.size() > 1 && token[0] == '-' && std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
-            return token;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string negative_number_message(const std::string& word) {
-    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
-}
-
 ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const std::vector<Arg>& globals,
                        const std::string& program, const std::vector<std::string>& tokens, std::size_t help_width) {
     const auto path = selected_path(root);
     const Level& deepest = *path.back();
     const std::string shown_path = path_text(program, path);
-    // Before help and version, which are flags too: "--help=x" is refused like "--json=x".
-    if (const auto problem = value_problem(path, tokens)) {
+    if (const auto problem = value_joined_to_help_or_version(path, tokens)) {
         return error_exit(deepest.command, shown_path, *problem);
     }
     if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
@@ -413,9 +494,9 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     if (dynamic_cast<const CLI::CallForVersion*>(&error) != nullptr) {
         return {0, root.command.name + " " + root.command.version.value_or("") + "\n", {}};
     }
-    // Before CLI11's range check, which would take "-30" for a number.
-    if (const auto word = negative_number_word(tokens)) {
-        return error_exit(deepest.command, shown_path, negative_number_message(*word));
+    // Before CLI11's own messages, which would take "-30" for a number out of range.
+    if (const auto problem = word_problem(path, tokens)) {
+        return error_exit(deepest.command, shown_path, *problem);
     }
     // CLI11 checks requirements before it complains about words nobody took; the words come first.
     if (const auto word = unexpected_word(root, tokens)) {
@@ -529,15 +610,20 @@ std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path
     return std::nullopt;
 }
 
-// Where "=" ends a long name or a cluster of short letters ("--name=Foo", "-s=Foo", "-vq=x");
-// nothing for any other word.
+// Where "=" parts an option from the value joined to it ("--name=Foo", "-s=Foo", "-vq=x"): at
+// the first "=", when what stands before it has the form of an option's name.
 std::optional<std::size_t> joined_value_sign(const std::string& token) {
     const auto equals = token.find('=');
-    if (token.size() < 3 || token[0] != '-' || equals == std::string::npos || equals < 2) return std::nullopt;
-    if (token[1] == '-') return equals > 2 ? std::optional<std::size_t>(equals) : std::nullopt;
-    const bool letters = std::all_of(token.begin() + 1, token.begin() + static_cast<std::ptrdiff_t>(equals),
-                                     [](unsigned char c) { return std::isalpha(c) != 0; });
-    return letters ? std::optional<std::size_t>(equals) : std::nullopt;
+    if (equals == std::string::npos || !has_option_name_form(std::string_view(token).substr(0, equals))) {
+        return std::nullopt;
+    }
+    return equals;
+}
+
+// Words CLI11 would not keep as typed: "++" ends a sub-command's words and is dropped, and a
+// list's word in brackets is split at its commas ("[WIP]" gives "WIP", "[a,b]" two words).
+bool changed_by_cli11(const std::string& token) {
+    return token == "++" || (token.size() > 1 && token.front() == '[' && token.back() == ']');
 }
 
 // The words CLI11 sees: "--" becomes the marker on every later word, and an option joined to its
@@ -547,7 +633,7 @@ std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
     bool options_ended = false;
     for (std::size_t i = 1; i < argv.size(); ++i) {
         const std::string& token = argv[i];
-        if (options_ended || is_marked(token)) {
+        if (options_ended || is_marked(token) || changed_by_cli11(token)) {
             tokens.push_back(positional_marker + token);
         } else if (token == "--") {
             options_ended = true;
@@ -586,11 +672,8 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     }
 
     const auto path = selected_path(*root);
-    if (const auto problem = value_problem(path, tokens)) {
+    if (const auto problem = word_problem(path, tokens)) {
         return error_exit(path.back()->command, path_text(program, path), *problem);
-    }
-    if (const auto word = negative_number_word(tokens)) {
-        return error_exit(path.back()->command, path_text(program, path), negative_number_message(*word));
     }
     if (invalid_utf8_word(argv)) {
         return error_exit(path.back()->command, path_text(program, path), "invalid UTF-8 was detected");

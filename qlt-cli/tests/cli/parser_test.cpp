@@ -202,9 +202,20 @@ TEST_F(ParserTest, HelpVersionAndUsageErrorsEndOnTheirStreamsWithTheirStatus) {
         {{"search", "--json="}, 2, "", "error: unexpected value '' for '--json' found; no more were expected"},
         {{"--quiet=", "list"}, 2, "", "error: unexpected value '' for '--quiet' found; no more were expected"},
         {{"list", "--help="}, 2, "", "error: unexpected value '' for '--help' found"},
+        {{"-V=x"}, 2, "", "error: unexpected value 'x' for '-V' found"},
+        {{"list", "--help", "--json="}, 0, "Usage: qlt list [OPTIONS]", ""},
+        {{"issue", "create", "--help", "--summary", "-x"}, 0, "Usage: qlt issue create", ""},
+        {{"list", "--help", "--top", "abc"}, 2, "", "'abc' is not a whole decimal number"},
         {{"list", "--bogus="}, 2, "", "error: unexpected argument '--bogus' found"},
         {{"--instance", "a", "--instance", "b", "list"}, 2, "", "'--instance <INSTANCE>' cannot be used multiple"},
         {{"list", "--top"}, 2, "", "--top"},
+        {{"issue", "create", "--project", "P", "--summary", "--json=true"}, 2, "",
+         "to pass '--json=true' as the value, use '--summary=--json=true'"},
+        {{"issue", "create", "--project", "P", "--summary", "--json="}, 2, "",
+         "to pass '--json=' as the value, use '--summary=--json='"},
+        {{"issue", "create", "--project", "P", "--summary", "-vq=x"}, 2, "",
+         "to pass '-vq=x' as the value, use '--summary=-vq=x'"},
+        {{"list", "--query", "--state=Open"}, 2, "", "use '--query=--state=Open'"},
         {{"issue", "create", "--summary", "Fix"}, 2, "", "--project <PROJECT>"},
         {{"open"}, 2, "", "<ISSUE_ID>"},
         {{"list", "--query", "q", "--sprint", "S"}, 2, "", "cannot be used with"},
@@ -267,6 +278,8 @@ TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
     const auto words = std::get<Commands::Search>(parsed({"search", "--", "list", "--json"}).command.value).args;
     EXPECT_EQ(words.query, (std::vector<std::string>{"list", "--json"}));
     EXPECT_FALSE(words.json);
+    const auto signed_off = testing::issue<IssueCommands::Comment>({"issue", "comment", "A-1", "--", "-- see a=b"});
+    EXPECT_EQ(signed_off.args.text, (std::vector<std::string>{"-- see a=b"}));
     const auto update = testing::issue<IssueCommands::Update>({"issue", "update", "A-1", "--description-file", "-"});
     EXPECT_EQ(update.args.description_file, "-");
 
@@ -279,6 +292,21 @@ TEST_F(ParserTest, DoubleDashEndsOptionsAndALoneDashIsAValue) {
     const auto joined_negative =
         testing::issue<IssueCommands::Timeline>({"issue", "timeline", "--minutes-per-day=-60"});
     EXPECT_EQ(joined_negative.args.minutes_per_day, -60);
+}
+
+TEST_F(ParserTest, WordsInBracketsAndPlusSignsArriveAsTyped) {
+    const std::vector<Words> texts = {{"[WIP]", "fix"}, {"[a,b]"}, {"[]", "x"}, {"see", "++"}, {"++", "me"}};
+    for (const Words& text : texts) {
+        SCOPED_TRACE(joined(text));
+        Words comment = {"issue", "comment", "A-1"};
+        comment.insert(comment.end(), text.begin(), text.end());
+        EXPECT_EQ(testing::issue<IssueCommands::Comment>(comment).args.text, text);
+        Words search = {"search"};
+        search.insert(search.end(), text.begin(), text.end());
+        EXPECT_EQ(std::get<Commands::Search>(parsed(search).command.value).args.query, text);
+    }
+    const auto create = testing::issue<IssueCommands::Create>({"issue", "create", "--project", "P", "--summary", "[x]"});
+    EXPECT_EQ(create.args.summary, "[x]");
 }
 
 TEST_F(ParserTest, AnOptionNeverTakesTheNextOptionAsItsValue) {
@@ -310,13 +338,32 @@ TEST_F(ParserTest, AShortOptionJoinedByEqualsTakesWhatFollowsTheSign) {
     EXPECT_EQ(sprint.issue_type, "Bug");
     EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-vq=a=b"}).command.value).args.query, "a=b");
     EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-s="}).command.value).args.sprint, "");
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-vsSprint 2"}).command.value).args.sprint, "Sprint 2");
     const ParseExit flag = rejected({"-q=x", "version"});
     EXPECT_THAT(flag.err, StartsWith("error: unexpected value 'x' for '-q' found; no more were expected\n"));
+}
+
+std::string unknown_option(const std::string& word) {
+    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
 }
 
 TEST_F(ParserTest, WordsThatAreNoneOfTheGrammarsAreNamedForWhatTheyAre) {
     const std::vector<std::pair<Words, std::string>> cases = {
         {{"work", "add", "X-1", "-30", "fix"}, "unexpected argument '-30' found; to pass it as a value, use '-- -30'"},
+        {{"issue", "comment", "A-1", "-- see a=b"},
+         "unexpected argument '-- see a=b' found; to pass it as a value, use '-- -- see a=b'"},
+        {{"issue", "comment", "A-1", "---x=y"}, unknown_option("---x=y")},
+        {{"work", "add", "A-1", "30", "--- a=b c"}, unknown_option("--- a=b c")},
+        {{"search", "--a b=c"}, unknown_option("--a b=c")},
+        {{"search", "--=x"}, unknown_option("--=x")},
+        {{"search", "---"}, unknown_option("---")},
+        {{"search", "--!x"}, unknown_option("--!x")},
+        {{"search", "--\xC3\xA9=x"}, unknown_option("--\xC3\xA9=x")},
+        {{"search", "-\xC3\xA9"}, unknown_option("-\xC3\xA9")},
+        {{"search", "- x"}, unknown_option("- x")},
+        // After a flag, CLI11 would take the rest of the word for a word of its own ("- uiet", "-1").
+        {{"issue", "comment", "A-1", "-q uiet"}, unknown_option("-q uiet")},
+        {{"issue", "comment", "A-1", "-v1"}, unknown_option("-v1")},
         {{"frob"}, "unrecognized subcommand 'frob'; a subcommand was expected"},
         {{"issue", "frob"}, "unrecognized subcommand 'frob'; a subcommand was expected"},
         {{"search", "caf\xC3", "x"}, "invalid UTF-8 was detected"},

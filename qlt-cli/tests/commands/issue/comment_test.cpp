@@ -25,6 +25,18 @@ TEST_F(IssueComment, WordsAreJoinedAndSentAsTheyAre) {
     EXPECT_EQ(requests[1].body, R"({"text":" "})");
 }
 
+// A signature or a Markdown rule is refused as an unknown option unless it follows "--".
+TEST_F(IssueComment, AWordThatBeginsWithADashIsSentWholeBehindTheSeparatorAndNeverAltered) {
+    for (const std::string word : {"-- see a=b", "---x=y", "-q uiet"}) {
+        SCOPED_TRACE(word);
+        EXPECT_EQ(qlt({"issue", "comment", "ABC-1", word}).status, 2);
+    }
+    EXPECT_TRUE(tracker.requests().empty());
+    EXPECT_EQ(qlt({"issue", "comment", "ABC-1", "--", "-- see a=b"}).out, "Comment added to ABC-1.\n");
+    ASSERT_EQ(tracker.requests().size(), 1U);
+    EXPECT_EQ(tracker.requests()[0].body, R"({"text":"-- see a=b"})");
+}
+
 TEST_F(IssueComment, OutputByFlags) {
     struct Case {
         std::vector<std::string> flags;
