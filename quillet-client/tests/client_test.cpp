@@ -594,6 +594,7 @@ TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
         {"GET", 302, "http://[zz/", url + " redirected to http://[zz/, which is not an address qlt can use", 3},
         {"POST", 302, "http://[zz/", answered(302, "http://[zz/") + ", which is not an address qlt can use" + refused, 1},
         {"POST", 302, url, answered(302, url) + refused, 1},
+        {"POST", 302, "/api/./x/../w", answered(302, url) + refused, 1},
         {"POST", 303, ftp, answered(303, ftp) + ", which is not an http or https address" + handled, 1},
         {"POST", 303, "http://[zz/", answered(303, "http://[zz/") + ", which is not an address qlt can use" + handled, 1},
         {"POST", 303, std::nullopt,
@@ -653,6 +654,22 @@ TEST_F(ClientTest, ARedirectTargetIsSentEncodedAndWithoutItsFragment) {
         EXPECT_EQ(asked[0].target, path);
         EXPECT_EQ(asked[1].target, "/api/w?x=1&y=a+b&z=%c3%a9");
     }
+}
+
+// The configured address and qlt's own path are sent as they are, dot segments and all; a
+// Location's path loses its own, as libcurl's following removed them.
+TEST_F(ClientTest, ARedirectTargetLosesItsDotSegmentsButTheAddressAskedKeepsThem) {
+    const std::string asked = "/x/../api/users/..?fields=id";
+    tracker.set_default([&](const RecordedRequest& request) {
+        return request.target == asked ? Reply::redirect("/api/./x/../users/me?fields=a/../b") : Reply::json("{}");
+    });
+
+    static_cast<void>(client(tracker.url() + "/x/..").get_json<nlohmann::ordered_json>("/api/users/..?fields=id"));
+
+    const auto sent = tracker.requests();
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(sent[0].target, asked);
+    EXPECT_EQ(sent[1].target, "/api/users/me?fields=a/../b");
 }
 
 // The token goes to the base origin only, so an answer from elsewhere proves nothing of it.
