@@ -341,7 +341,7 @@ TEST(Session, HeaderLinesCountOnlyInsideTheirBlock) {
     using qlt::testing::Reply;
     qlt::testing::FakeTracker target;
     target.answer("GET", "/status-like",
-                  raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nHTTP/1.1: 200\r\nLocation: /x\r\n\r\n"));
+                  raw_reply("HTTP/1.1 302 Found\r\nLocation: /x\r\nHTTP/1.1: 200\r\nContent-Length: 0\r\n\r\n"));
     target.answer("GET", "/x", Reply::json("{}"));
     target.answer("GET", "/folded", raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nX-Note: one\r\n\tLocation: /x\r\n\r\n"));
     target.answer("GET", "/trailers",
