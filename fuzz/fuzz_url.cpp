@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,7 +37,21 @@ void parse(std::string_view text) {
     }
 }
 
-// A redirect's target, once resolved, is an address libcurl reads as it reads a request's.
+// Whether a path holds a "." or ".." segment.
+bool has_dot_segment(std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view segment = path.substr(start, end - start);
+        if (segment == "." || segment == "..") {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+// A redirect's target, once resolved, is an address libcurl reads as it reads a request's; a
+// Location with a path of its own leaves no dot segment in it.
 void resolve_redirect(std::string_view base, std::string_view location) {
     const auto target = url::resolved_reference(std::string(base), std::string(location));
     if (!target) {
@@ -51,8 +66,13 @@ void resolve_redirect(std::string_view base, std::string_view location) {
     CURLU* handle = curl_url();
     const CURLUcode code = curl_url_set(handle, CURLUPART_URL, sent.c_str(),
                                         CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS);
+    char* path = nullptr;
+    const bool dotted = code == CURLUE_OK && curl_url_get(handle, CURLUPART_PATH, &path, 0) == CURLUE_OK &&
+                        has_dot_segment(path);
+    curl_free(path);
     curl_url_cleanup(handle);
-    if (code != CURLUE_OK || target->find('#') != std::string::npos) {
+    const bool own_path = !location.empty() && location.front() != '?' && location.front() != '#';
+    if (code != CURLUE_OK || target->find('#') != std::string::npos || (own_path && dotted)) {
         std::abort();
     }
 }

@@ -195,13 +195,15 @@ std::string scheme_of(std::string_view address) {
     return end == std::string_view::npos ? std::string() : text::lower_ascii(address.substr(0, end));
 }
 
-// The redirects the session follows; any other 3xx, or one without a Location, is a final status.
-bool is_redirect(long status, const std::vector<Header>& headers) {
-    const bool followed_status = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    return followed_status && location_of(headers).has_value();
-}
-
 bool is_write(Method method) { return method != Method::get && method != Method::head; }
+
+// The redirects the session takes, their bodies never read: a 301, 302, 303, 307 or 308 with a
+// Location, and a write's 303 without one, which still answers a request the server handled.
+// Any other 3xx, or any other one without a Location, is a final status.
+bool is_redirect(const Reply& reply, long status) {
+    const bool followed_status = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return followed_status && (location_of(reply.headers) || (status == 303 && is_write(reply.method)));
+}
 
 // Whether `target` is on the origin of `start`, the only one that gets a write or the token.
 bool on_origin_of(std::string_view start, std::string_view target) {
@@ -245,36 +247,43 @@ std::string shown_target(std::string_view address) {
     return shown;
 }
 
-// Why a redirect from `answered` to `target` (nothing: `location` is no address) is not
-// followed, in words true of that target. A write answered by a 303 was handled: its target is
-// where a result can be read, so the change may have been made. Only a write sent on to another
-// web address gets the advice to set the instance's URL.
+// Where a redirect's `location` points, resolved to `target` (nothing: it is no address), in
+// words true of that target.
+std::string pointed_to(const std::optional<std::string>& target, std::string_view location) {
+    const std::string_view unusable = !target                     ? ", which is not an address qlt can use"
+                                      : !is_web_address(*target) ? ", which is not an http or https address"
+                                                                 : "";
+    return fmt::format(" to {}{}", shown_target(target ? std::string_view(*target) : location), unusable);
+}
+
+// Why a redirect from `answered` is not followed; only a write's 303 comes without a `location`.
+// A write answered by a 303, with a Location or without, was handled, so the change may have
+// been made. Only a write sent on to another web address gets the advice to set the instance's
+// URL.
 std::string why_not_followed(const Reply& reply, long status, const std::string& answered,
-                             const std::optional<std::string>& target, const std::string& location) {
-    const std::string shown = shown_target(target.value_or(location));
-    const bool web_address = target && is_web_address(*target);
-    const std::string_view unusable = !target         ? ", which is not an address qlt can use"
-                                      : !web_address ? ", which is not an http or https address"
-                                                     : "";
+                             const std::optional<std::string>& target, std::optional<std::string_view> location) {
+    const std::string where = location ? pointed_to(target, *location) : " and no Location";
     if (!is_write(reply.method)) {
-        return fmt::format("{} redirected to {}{}", url::for_display(answered), shown, unusable);
+        return fmt::format("{} redirected{}", url::for_display(answered), where);
     }
-    const std::string refused = fmt::format("the tracker answered {} {} with {} to {}{}; qlt did not follow it",
-                                            method_name(reply.method), url::for_display(answered), status, shown, unusable);
+    const std::string refused = fmt::format("the tracker answered {} {} with {}{}{}", method_name(reply.method),
+                                            url::for_display(answered), status, where,
+                                            location ? "; qlt did not follow it" : "");
     if (status == 303) {
         return refused + std::string(change_may_have_been_made);
     }
-    const bool elsewhere = web_address && target != url::resolved_reference(answered, "");
+    const bool elsewhere = target && is_web_address(*target) && target != url::resolved_reference(answered, "");
     return fmt::format("{}, so the change was probably not made{}", refused,
                        elsewhere ? "; set the instance's URL to the address the tracker redirects to" : "");
 }
 
 // Takes the redirect whose header block just ended: where the session sends the request next,
-// or why it does not. A write that does not follow ends here, its change unmade.
+// or why it does not.
 void take_redirect(Reply& reply, long status) {
     const std::string answered = hop_address(reply.handle);
-    const std::string location(location_of(reply.headers).value_or(""));
-    const std::optional<std::string> target = url::resolved_reference(answered, location);
+    const std::optional<std::string_view> location = location_of(reply.headers);
+    const std::optional<std::string> target =
+        location ? url::resolved_reference(answered, std::string(*location)) : std::nullopt;
     if (target && follows(reply, status, *target)) {
         reply.redirect_target = *target;
         return;
@@ -314,7 +323,7 @@ bool end_header_block(Reply& reply) {
         return true;
     }
     reply.header_state = HeaderState::final_block_ended;
-    if (is_redirect(status, reply.headers)) {
+    if (is_redirect(reply, status)) {
         take_redirect(reply, status);
         return false;  // its body is never read
     }

@@ -147,17 +147,21 @@ std::string with_ascii_host(const std::string& address) {
 
 std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference) {
     UrlHandle handle(curl_url());
-    // The base as it was sent, dot segments kept, as libcurl keeps them when it follows.
+    // The base as it was sent, dot segments kept: a reference without a path of its own keeps it.
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
                        CURLUE_OK) {
         return std::nullopt;
     }
     // An empty or fragment-only reference is the base itself, which libcurl would take to its
     // parent path. Any other is encoded as libcurl's own following encoded it: a space as %20
-    // before the query and "+" in it, a byte of 0x80 and above as %xx.
+    // before the query and "+" in it, a byte of 0x80 and above as %xx. A reference with a path
+    // of its own loses its "." and ".." segments, as libcurl's own following removed them
+    // (RFC 3986, 5.2.4); a query-only one keeps the base's path as it was sent, which libcurl
+    // would otherwise rid of them too.
     const bool is_base = reference.empty() || reference.front() == '#';
+    const unsigned dot_segments = reference.starts_with('?') ? CURLU_PATH_AS_IS : 0U;
     if (!is_base && curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
-                                 CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE | CURLU_PATH_AS_IS) !=
+                                 CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE | dot_segments) !=
                         CURLUE_OK) {
         return std::nullopt;
     }

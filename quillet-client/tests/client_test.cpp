@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -571,7 +572,8 @@ TEST_F(ClientTest, AnyOther3xxIsAFinalStatus) {
 
 // A read is retried as after any address that cannot be used; a write is refused, told to set
 // the instance's URL only where the tracker points it to another web address, and warned that
-// its change may have been made after a 303. A control character of the target is escaped.
+// its change may have been made after a 303, with a Location or without. A control character of
+// the target is escaped.
 TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
     const std::string url = tracker.url() + "/api/w";
     const std::string ftp = "ftp://127.0.0.1:" + std::to_string(tracker.port()) + "/api/w";
@@ -583,7 +585,7 @@ TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
     const struct {
         std::string method;
         int status;
-        std::string location;
+        std::optional<std::string> location;
         std::string says;
         std::size_t attempts;
     } cases[] = {
@@ -592,20 +594,27 @@ TEST_F(ClientTest, ARedirectToAnAddressThatIsNotHttpIsNotFollowed) {
         {"GET", 302, "http://[zz/", url + " redirected to http://[zz/, which is not an address qlt can use", 3},
         {"POST", 302, "http://[zz/", answered(302, "http://[zz/") + ", which is not an address qlt can use" + refused, 1},
         {"POST", 302, url, answered(302, url) + refused, 1},
+        {"POST", 302, "/api/./x/../w", answered(302, url) + refused, 1},
         {"POST", 303, ftp, answered(303, ftp) + ", which is not an http or https address" + handled, 1},
         {"POST", 303, "http://[zz/", answered(303, "http://[zz/") + ", which is not an address qlt can use" + handled, 1},
+        {"POST", 303, std::nullopt,
+         "the tracker answered POST " + url + " with 303 and no Location" + std::string(http::change_may_have_been_made), 1},
+        {"DELETE", 303, std::nullopt,
+         "the tracker answered DELETE " + url + " with 303 and no Location" + std::string(http::change_may_have_been_made), 1},
         {"POST", 302, url + "?y=1&x=a\tb",
          answered(302, url + "?y=1&x=a\\u{9}b") + ", which is not an address qlt can use" + refused, 1},
     };
     const Client tracker_client = client();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.method + " " + c.location);
-        tracker.answer(c.method, "/api/w", Reply::redirect(c.location, c.status));
+        SCOPED_TRACE(c.method + " " + c.location.value_or("without a Location"));
+        tracker.answer(c.method, "/api/w", c.location ? Reply::redirect(*c.location, c.status) : Reply::text(c.status, ""));
         const std::size_t before = tracker.requests().size();
 
         const ClientError error = client_error_of([&] {
             if (c.method == "GET") {
                 static_cast<void>(tracker_client.get_json<nlohmann::ordered_json>("/api/w"));
+            } else if (c.method == "DELETE") {
+                tracker_client.delete_ignore("/api/w");
             } else {
                 tracker_client.post_ignore("/api/w", nlohmann::ordered_json::object());
             }
@@ -645,6 +654,22 @@ TEST_F(ClientTest, ARedirectTargetIsSentEncodedAndWithoutItsFragment) {
         EXPECT_EQ(asked[0].target, path);
         EXPECT_EQ(asked[1].target, "/api/w?x=1&y=a+b&z=%c3%a9");
     }
+}
+
+// The configured address and qlt's own path are sent as they are, dot segments and all; a
+// Location's path loses its own, as libcurl's following removed them.
+TEST_F(ClientTest, ARedirectTargetLosesItsDotSegmentsButTheAddressAskedKeepsThem) {
+    const std::string asked = "/x/../api/users/..?fields=id";
+    tracker.set_default([&](const RecordedRequest& request) {
+        return request.target == asked ? Reply::redirect("/api/./x/../users/me?fields=a/../b") : Reply::json("{}");
+    });
+
+    static_cast<void>(client(tracker.url() + "/x/..").get_json<nlohmann::ordered_json>("/api/users/..?fields=id"));
+
+    const auto sent = tracker.requests();
+    ASSERT_EQ(sent.size(), 2U);
+    EXPECT_EQ(sent[0].target, asked);
+    EXPECT_EQ(sent[1].target, "/api/users/me?fields=a/../b");
 }
 
 // The token goes to the base origin only, so an answer from elsewhere proves nothing of it.

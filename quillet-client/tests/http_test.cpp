@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fake_tracker.hpp"
@@ -267,14 +268,13 @@ TEST(Session, ABodyCutShortOrResetFailsToReadAfterTheStatus) {
 // A reply whose head never ends is cut, whatever libcurl makes of a clean close there (a line of
 // blanks does not end it), and a cut redirect leads nowhere; a reply that is not HTTP, or reset
 // inside its head, fails in libcurl's words. A write whose request went out may have made its
-// change. A 3xx that is not followed is no cut.
+// change. A 3xx without a Location, but a write's 303, is a final status and no cut.
 TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
     using qlt::testing::HeadCut;
     using qlt::testing::Reply;
     constexpr std::string_view cut_text = "the reply ended inside its headers";
     qlt::testing::FakeTracker target;
     qlt::testing::FakeTracker elsewhere;
-    target.answer("GET", "/unfollowed", Reply::text(302, "no Location"));
     const auto cut = [](HeadCut where, Reply reply = Reply::json(R"({"id":"1"})")) {
         reply.head_cut = where;
         return reply;
@@ -321,9 +321,17 @@ TEST(Session, AReplyEndingInsideItsHeadOrNotHttpFailsAsTransport) {
         }
     }
     EXPECT_TRUE(elsewhere.requests().empty());
-    Request unfollowed;
-    unfollowed.url = target.url() + "/unfollowed";
-    EXPECT_EQ(session.send(unfollowed).status, 302);
+    for (const auto& [method, name, status] : {std::tuple{Method::get, "GET", 302}, {Method::get, "GET", 303},
+                                               {Method::post, "POST", 302}, {Method::delete_, "DELETE", 308}}) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(status));
+        target.answer(name, "/unfollowed", Reply::text(status, "no Location"));
+        Request unfollowed;
+        unfollowed.method = method;
+        unfollowed.url = target.url() + "/unfollowed";
+        const Response response = session.send(unfollowed);
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.body, "no Location");
+    }
 }
 
 // A header line counts only inside its block: a folded line continues the header before it, a
@@ -333,7 +341,7 @@ TEST(Session, HeaderLinesCountOnlyInsideTheirBlock) {
     using qlt::testing::Reply;
     qlt::testing::FakeTracker target;
     target.answer("GET", "/status-like",
-                  raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nHTTP/1.1: 200\r\nLocation: /x\r\n\r\n"));
+                  raw_reply("HTTP/1.1 302 Found\r\nLocation: /x\r\nHTTP/1.1: 200\r\nContent-Length: 0\r\n\r\n"));
     target.answer("GET", "/x", Reply::json("{}"));
     target.answer("GET", "/folded", raw_reply("HTTP/1.1 302 Found\r\nContent-Length: 0\r\nX-Note: one\r\n\tLocation: /x\r\n\r\n"));
     target.answer("GET", "/trailers",

@@ -48,7 +48,9 @@ TEST(ResolveYoutrackUrl, JoinsServerRelativeTargetsToTheBase) {
     }
 }
 
-// An empty or fragment-only target names the address that answered, as sent, fragment dropped.
+// An empty or fragment-only target names the address that answered, as sent, fragment dropped;
+// a query-only one keeps its path as sent too. A target with a path of its own loses its dot
+// segments, in its path only.
 TEST(ResolvedReference, MakesARedirectTargetAbsoluteAgainstTheAddressThatAnswered) {
     const std::string base = "http://h:8080/api/issues/A-2/comments?fields=id";
     const struct {
@@ -60,8 +62,14 @@ TEST(ResolvedReference, MakesARedirectTargetAbsoluteAgainstTheAddressThatAnswere
         {base, "", base},
         {"http://h/api/users/..?q=1#old", "#x", "http://h/api/users/..?q=1"},
         {"http://h/api/users/..?q=1#old", "", "http://h/api/users/..?q=1"},
+        {"http://h/api/users/..?q=1#old", "?q=2", "http://h/api/users/..?q=2"},
         {base, "/moved?y=2", "http://h:8080/moved?y=2"},
         {base, "other", "http://h:8080/api/issues/A-2/other"},
+        {base, "/api/./x/../users/me?fields=a/../b", "http://h:8080/api/users/me?fields=a/../b"},
+        {"http://h/api/users/..?q=1", "/api/./x/../users/me", "http://h/api/users/me"},
+        {base, "http://h:8080/api/./x/../users/me", "http://h:8080/api/users/me"},
+        {"http://h/api/issues/../x", "other", "http://h/api/other"},
+        {base, "../../..", "http://h:8080/"},
         {base, "?fields=name", "http://h:8080/api/issues/A-2/comments?fields=name"},
         {base, "https://elsewhere.example/x", "https://elsewhere.example/x"},
         {base, "http://h:8080/a b?x=a b&y=\xc3\xa9#a b", "http://h:8080/a%20b?x=a+b&y=%c3%a9"},

@@ -19,10 +19,12 @@
 // The session follows redirects itself, one hop at a time and only from a header block that
 // ended, at most 10 in a row, each hop's target resolved from the address that answered. It
 // decides at every hop: the bearer token goes only to the request's own origin, the reach rule
-// and the proxy of the hop's scheme apply. A GET or HEAD follows 301, 302, 303, 307 and 308 to
-// any http or https address. A write follows only a 307 or 308 to its own origin; any other
-// redirect ends it with a TransportError, its change unmade but after a 303, which answers a
-// request the server handled. Every other 3xx is a final status.
+// and the proxy of the hop's scheme apply. A GET or HEAD follows a 301, 302, 303, 307 or 308
+// that has a Location to any http or https address. A write follows only a 307 or 308 to its
+// own origin; any other redirect ends it with a TransportError. After a 303, with a Location or
+// without one, that error says the change may have been made, since a server answers so a
+// request it handled; after the others, that it was probably not made. Every other 3xx, and any
+// other one without a Location, is a final status.
 // A write, and each hop of it, goes on a connection opened for it and is sent once: once its
 // request went out, any failure short of a complete final status (closed, cut, out of time, a
 // reply that is not HTTP, a 2xx body that cannot be read) says the change may have been made.

@@ -35,9 +35,11 @@ struct ParsedUrl {
 // quillet_client::Error when the host name cannot be converted.
 [[nodiscard]] std::string with_ascii_host(const std::string& address);
 
-// A redirect's target made absolute against the address that answered with it and encoded as
-// the HTTP library's own following encoded it, without a fragment (an empty or fragment-only
-// target is that address); nothing when the result is no address `parse` reads.
+// A redirect's target made absolute against the address that answered with it as the HTTP
+// library's own following made it: encoded, a path of its own without "." or ".." segments, and
+// without a fragment. A target without a path keeps that address's path as it was sent (an
+// empty or fragment-only one is that address). Nothing when the result is no address `parse`
+// reads.
 [[nodiscard]] std::optional<std::string> resolved_reference(const std::string& base, const std::string& reference);
 
 // 127.0.0.0/8, ::1 or localhost.
