@@ -1,0 +1,124 @@
+#include "presentation/line_breaks.hpp"
+
+#include <utility>
+
+#include "presentation/utf8.hpp"
+
+namespace qlt::presentation::line_breaks {
+
+namespace {
+
+// Where the text of a word up to the next place it may break ends: at a mark it may break after
+// (`end` past the characters of no width after it), or at the word's end.
+struct Stop {
+    std::size_t at;
+    std::size_t end;
+    bool is_mark;
+};
+
+// A "-" or "/" before a digit joins an id, a date or a number range, which a user copies
+// whole: no place to break. `end` is where the characters of no width after the mark end.
+bool may_wrap_after(std::string_view line, std::size_t at, std::size_t end) {
+    const char c = line[at];
+    if (c == ',') {
+        return true;
+    }
+    const bool digit_follows = end < line.size() && line[end] >= '0' && line[end] <= '9';
+    return (c == '-' || c == '/') && !digit_follows;
+}
+
+// The next stop of a word of `line` from byte `from`. A blank, ",", "-" and "/" are all at or
+// below "/", so one comparison passes each letter, digit or byte beyond ASCII.
+Stop next_stop(std::string_view line, std::size_t from) {
+    for (; from < line.size(); ++from) {
+        const char c = line[from];
+        if (static_cast<unsigned char>(c) > '/') {
+            continue;
+        }
+        if (c == ' ') {
+            return {from, from, false};
+        }
+        if (c == '-' || c == '/' || c == ',') {
+            const std::size_t end = utf8::skip_zero_width(line, from + 1);
+            if (may_wrap_after(line, from, end)) {
+                return {from, end, true};
+            }
+        }
+    }
+    return {line.size(), line.size(), false};
+}
+
+bool is_one_character(std::string_view text) {
+    return !text.empty() && utf8::cluster_at(text, 0).bytes.size() == text.size();
+}
+
+}  // namespace
+
+bool Pieces::start_word() {
+    const std::size_t gap_start = at_;
+    while (at_ < line_.size() && line_[at_] == ' ') {
+        at_ = utf8::skip_zero_width(line_, at_ + 1);
+    }
+    if (at_ == line_.size()) {
+        return false;
+    }
+    gap_ = line_.substr(gap_start, at_ - gap_start);
+    first_visible_ = utf8::skip_zero_width(line_, at_);
+    in_word_ = true;
+    return true;
+}
+
+// A word may break after a mark and the characters of no width after it, but not after one that
+// begins the word ("/api" stays whole), nor beside a lone character, as in "N/A" or "e-mail",
+// which is read with its neighbour.
+std::optional<Piece> Pieces::next() {
+    while (in_word_ || start_word()) {
+        const std::string_view gap = std::exchange(gap_, {});
+        const std::size_t start = at_;
+        std::size_t stretch_start = start;  // where the text since the last mark begins
+        Stop stop = next_stop(line_, start);
+        while (stop.is_mark) {
+            const Stop following = next_stop(line_, stop.end);
+            const std::string_view before = line_.substr(stretch_start, stop.at - stretch_start);
+            const std::string_view after = line_.substr(stop.end, following.at - stop.end);
+            if (stop.at != first_visible_ && !is_one_character(before) && !is_one_character(after)) {
+                at_ = stop.end;
+                return Piece{line_.substr(start, at_ - start), gap};
+            }
+            stretch_start = stop.end;
+            stop = following;
+        }
+        in_word_ = false;
+        at_ = stop.at;
+        if (start < stop.at) {
+            return Piece{line_.substr(start, stop.at - start), gap};
+        }
+    }
+    return std::nullopt;
+}
+
+// Most gaps are one blank.
+std::size_t gap_width(std::string_view gap) {
+    if (gap.size() <= 1) {
+        return gap.size();
+    }
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        runs += gap[i] == ' ' && (i == 0 || gap[i - 1] != ' ');
+    }
+    return runs;
+}
+
+void append_gap(std::string& line, std::string_view gap) {
+    if (gap.size() <= 1) {
+        line += gap;
+        return;
+    }
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        if (gap[i] != ' ' || i == 0 || gap[i - 1] != ' ') {
+            line += gap[i];
+        }
+    }
+}
+
+}  // namespace qlt::presentation::line_breaks

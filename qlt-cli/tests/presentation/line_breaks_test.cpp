@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "presentation/line_breaks.hpp"
+
+namespace qlt::presentation::line_breaks {
+namespace {
+
+// Each piece as (gap, text).
+using Cut = std::vector<std::pair<std::string, std::string>>;
+
+Cut pieces_of(std::string_view line) {
+    Cut cut;
+    Pieces pieces(line);
+    while (const auto piece = pieces.next()) {
+        cut.emplace_back(piece->gap, piece->text);
+    }
+    return cut;
+}
+
+TEST(Pieces, ALineBreaksAtBlanksAndAfterMarksButNotBesideALoneCharacterNorInsideANumber) {
+    struct Case {
+        const char* line;
+        Cut pieces;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"a long  summary ", {{"", "a"}, {" ", "long"}, {"  ", "summary"}}},
+        {"  lead", {{"  ", "lead"}}},
+        {"proxy-based reads", {{"", "proxy-"}, {"", "based"}, {" ", "reads"}}},
+        {"a/b/c/d", {{"", "a/b/c/d"}}},
+        {"N/A e-mail re-run", {{"", "N/A"}, {" ", "e-mail"}, {" ", "re-"}, {"", "run"}}},
+        {"2026-12-14 CVE-2024-6197", {{"", "2026-12-14"}, {" ", "CVE-2024-6197"}}},
+        {"tracker.example.com/issue/X-1/attachments",
+         {{"", "tracker.example.com/"}, {"", "issue/"}, {"", "X-1/"}, {"", "attachments"}}},
+        {"Fix /api/users", {{"", "Fix"}, {" ", "/api/"}, {"", "users"}}},
+        {"DEMO-2, DEMO-3,DEMO-4", {{"", "DEMO-2,"}, {" ", "DEMO-3,"}, {"", "DEMO-4"}}},
+        {"ab-\u0301cd", {{"", "ab-\u0301"}, {"", "cd"}}},
+        {"ready \uFE0F now \uFE0F", {{"", "ready"}, {" \uFE0F ", "now"}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pieces_of(c.line), c.pieces) << '"' << c.line << '"';
+    }
+}
+
+TEST(Gaps, ARunOfBlanksIsOneBlankOnALine) {
+    struct Case {
+        const char* gap;
+        const char* on_a_line;
+    };
+    const Case cases[] = {{"", ""}, {" ", " "}, {"   ", " "}, {" \uFE0F ", " \uFE0F "}, {"  \u0301  ", " \u0301 "}};
+    for (const Case& c : cases) {
+        std::string line;
+        append_gap(line, c.gap);
+        EXPECT_EQ(line, c.on_a_line) << '"' << c.gap << '"';
+        EXPECT_EQ(gap_width(c.gap), line_breaks::gap_width(c.on_a_line)) << '"' << c.gap << '"';
+    }
+}
+
+}  // namespace
+}  // namespace qlt::presentation::line_breaks
