@@ -97,6 +97,29 @@ std::optional<Piece> Pieces::next() {
     return std::nullopt;
 }
 
+Head longest_head(std::string_view piece, std::size_t width) {
+    std::size_t fitting = 0;
+    std::size_t fitting_width = 0;
+    std::optional<std::pair<std::size_t, std::size_t>> after_mark;  // (bytes, width)
+    for (std::size_t at = 0; at < piece.size();) {
+        const utf8::Glyph g = utf8::cluster_at(piece, at);
+        if (fitting_width > 0 && fitting_width + g.width > width) {
+            break;
+        }
+        at += g.bytes.size();
+        fitting = at;
+        fitting_width += g.width;
+        if ((g.bytes[0] == '-' || g.bytes[0] == '/') && fitting_width > g.width) {
+            after_mark = {fitting, fitting_width};
+        }
+    }
+    if (fitting + 1 == piece.size() && piece.back() == ',') {
+        return {piece.substr(0, fitting), fitting_width};
+    }
+    const auto [bytes, head_width] = after_mark.value_or(std::pair{fitting, fitting_width});
+    return {piece.substr(0, bytes), head_width};
+}
+
 // Most gaps are one blank.
 std::size_t gap_width(std::string_view gap) {
     if (gap.size() <= 1) {

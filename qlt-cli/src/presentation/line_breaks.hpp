@@ -37,6 +37,19 @@ private:
     std::size_t first_visible_ = 0;  // of the word being cut
 };
 
+// The start of a piece that a line ends with, and its columns.
+struct Head {
+    std::string_view text;
+    std::size_t width;
+};
+
+// The first line of a piece wider than `width` columns: up to its last "-" or "/" that fits,
+// which keeps the parts of a date or an id whole ("2026-12-" / "14"), but never after a mark
+// that begins it ("-619", not "-"); the item of a list whole before its comma when only the
+// comma does not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and
+// never none. A character is never parted from the characters of no width after it.
+[[nodiscard]] Head longest_head(std::string_view piece, std::size_t width);
+
 // A gap between two pieces on one line: one blank for each run of blanks, with the characters
 // of no width on them.
 [[nodiscard]] std::size_t gap_width(std::string_view gap);

@@ -119,8 +119,8 @@ bool marks_join_upwards(std::span<const Line> lines, std::size_t width) {
     return false;
 }
 
-// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken,
-// never between a character and the characters of no width after it. A mark that a break
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken
+// where its longest head that fits ends. A mark that a break
 // would leave alone on a line takes the character before it down, or else the one after it,
 // where that fits beside it. Characters of no width that begin the text line go on with the
 // piece after them, without the blank between: alone they would be a line showing nothing.
@@ -150,10 +150,10 @@ public:
         std::string_view rest = piece.text;
         std::size_t rest_width = piece_width;
         while (rest_width > width_) {
-            const auto [head, head_width] = longest_head(rest);
-            push_line({std::string(head), head_width, Break::inside_word});
-            rest.remove_prefix(head.size());
-            rest_width -= head_width;
+            const line_breaks::Head head = line_breaks::longest_head(rest, width_);
+            push_line({std::string(head.text), head.width, Break::inside_word});
+            rest.remove_prefix(head.text.size());
+            rest_width -= head.width;
         }
         current_ += rest;
         current_width_ = rest_width;
@@ -180,34 +180,6 @@ private:
     [[nodiscard]] bool takes_character_after(std::string_view text) const {
         return is_lone_mark(current_, current_width_) && !marks_join_upwards(lines_, width_) &&
                current_width_ + utf8::cluster_at(text, 0).width <= width_;
-    }
-
-    // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
-    // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never after a mark that
-    // begins it ("-619", not "-"); the item of a list whole before its comma when only the comma
-    // does not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and
-    // never none.
-    [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
-        std::size_t fitting = 0;
-        std::size_t fitting_width = 0;
-        std::optional<std::pair<std::size_t, std::size_t>> after_mark;  // (bytes, width)
-        for (std::size_t at = 0; at < text.size();) {
-            const utf8::Glyph g = utf8::cluster_at(text, at);
-            if (fitting_width > 0 && fitting_width + g.width > width_) {
-                break;
-            }
-            at += g.bytes.size();
-            fitting = at;
-            fitting_width += g.width;
-            if ((g.bytes[0] == '-' || g.bytes[0] == '/') && fitting_width > g.width) {
-                after_mark = {fitting, fitting_width};
-            }
-        }
-        if (fitting + 1 == text.size() && text.back() == ',') {
-            return {text.substr(0, fitting), fitting_width};
-        }
-        const auto [bytes, width] = after_mark.value_or(std::pair{fitting, fitting_width});
-        return {text.substr(0, bytes), width};
     }
 
     void finish_line(Break next) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "presentation/line_breaks.hpp"
+#include "presentation/utf8.hpp"
 
 namespace qlt::presentation::line_breaks {
 namespace {
@@ -44,6 +45,30 @@ TEST(Pieces, ALineBreaksAtBlanksAndAfterMarksButNotBesideALoneCharacterNorInside
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pieces_of(c.line), c.pieces) << '"' << c.line << '"';
+    }
+}
+
+TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastMarkThatFitsElseAsManyCharactersAsFit) {
+    struct Case {
+        const char* piece;
+        std::size_t width;
+        const char* head;
+    };
+    const Case cases[] = {
+        {"2026-12-14", 9, "2026-12-"},
+        {"CVE-2024-6197", 4, "CVE-"},
+        {"-6197", 4, "-619"},
+        {"DEMO-2,", 6, "DEMO-2"},
+        {"abcdefgh", 3, "abc"},
+        {"\u65E5\u672C\u8A9E", 5, "\u65E5\u672C"},
+        {"\u65E5\u672C", 1, "\u65E5"},
+        {"ab-\u0301cd", 4, "ab-\u0301"},
+        {"abc\u0301\u0301d", 3, "abc\u0301\u0301"},
+    };
+    for (const Case& c : cases) {
+        const Head head = longest_head(c.piece, c.width);
+        EXPECT_EQ(head.text, c.head) << '"' << c.piece << "\" in " << c.width;
+        EXPECT_EQ(head.width, utf8::width(c.head)) << '"' << c.piece << "\" in " << c.width;
     }
 }
 
