@@ -1,5 +1,6 @@
 #include "presentation/line_breaks.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "presentation/utf8.hpp"
@@ -54,47 +55,23 @@ bool is_one_character(std::string_view text) {
 
 }  // namespace
 
-bool Pieces::start_word() {
-    const std::size_t gap_start = at_;
-    while (at_ < line_.size() && line_[at_] == ' ') {
-        at_ = utf8::skip_zero_width(line_, at_ + 1);
-    }
-    if (at_ == line_.size()) {
-        return false;
-    }
-    gap_ = line_.substr(gap_start, at_ - gap_start);
-    first_visible_ = utf8::skip_zero_width(line_, at_);
-    in_word_ = true;
-    return true;
-}
-
 // A word may break after a mark and the characters of no width after it, but not after one that
 // begins the word ("/api" stays whole), nor beside a lone character, as in "N/A" or "e-mail",
 // which is read with its neighbour.
-std::optional<Piece> Pieces::next() {
-    while (in_word_ || start_word()) {
-        const std::string_view gap = std::exchange(gap_, {});
-        const std::size_t start = at_;
-        std::size_t stretch_start = start;  // where the text since the last mark begins
-        Stop stop = next_stop(line_, start);
-        while (stop.is_mark) {
-            const Stop following = next_stop(line_, stop.end);
-            const std::string_view before = line_.substr(stretch_start, stop.at - stretch_start);
-            const std::string_view after = line_.substr(stop.end, following.at - stop.end);
-            if (stop.at != first_visible_ && !is_one_character(before) && !is_one_character(after)) {
-                at_ = stop.end;
-                return Piece{line_.substr(start, at_ - start), gap};
-            }
-            stretch_start = stop.end;
-            stop = following;
+PieceEnd piece_end(std::string_view line, std::size_t start, std::size_t first_visible) {
+    std::size_t stretch_start = start;  // where the text since the last mark begins
+    Stop stop = next_stop(line, start);
+    while (stop.is_mark) {
+        const Stop following = next_stop(line, stop.end);
+        const std::string_view before = line.substr(stretch_start, stop.at - stretch_start);
+        const std::string_view after = line.substr(stop.end, following.at - stop.end);
+        if (stop.at != first_visible && !is_one_character(before) && !is_one_character(after)) {
+            return {stop.end, following.is_mark || following.at > stop.end};
         }
-        in_word_ = false;
-        at_ = stop.at;
-        if (start < stop.at) {
-            return Piece{line_.substr(start, stop.at - start), gap};
-        }
+        stretch_start = stop.end;
+        stop = following;
     }
-    return std::nullopt;
+    return {stop.at, false};
 }
 
 Head longest_head(std::string_view piece, std::size_t width) {

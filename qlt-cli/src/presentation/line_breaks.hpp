@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "presentation/utf8.hpp"
 
 // Where a line of text may break when it is wrapped to a width.
 namespace qlt::presentation::line_breaks {
@@ -16,26 +18,46 @@ struct Piece {
     std::string_view gap;
 };
 
-// The pieces of one line, in order, without copying. A blank takes the characters of no width
-// after it, so a break that drops the blank drops them too; a gap at the end of the line is
-// dropped.
-class Pieces {
-public:
-    explicit Pieces(std::string_view line) : line_(line) {}
-
-    // The next piece; nothing past the last one.
-    [[nodiscard]] std::optional<Piece> next();
-
-private:
-    // Moves past the blanks before the next word; whether there is one.
-    bool start_word();
-
-    std::string_view line_;
-    std::size_t at_ = 0;  // where the text not yet given as pieces begins
-    bool in_word_ = false;
-    std::string_view gap_;           // before the word's first piece, until it is given
-    std::size_t first_visible_ = 0;  // of the word being cut
+// Where a piece of a word ends, and whether the word goes on after it.
+struct PieceEnd {
+    std::size_t at;
+    bool word_goes_on;
 };
+
+// The end of the piece of a word of `line` from byte `start`, whose first visible character is
+// at `first_visible`.
+[[nodiscard]] PieceEnd piece_end(std::string_view line, std::size_t start, std::size_t first_visible);
+
+// Where the blanks from byte `at` of `line`, with the characters of no width on them, end.
+[[nodiscard]] inline std::size_t blanks_end(std::string_view line, std::size_t at) {
+    while (at < line.size() && line[at] == ' ') {
+        at = utf8::skip_zero_width(line, at + 1);
+    }
+    return at;
+}
+
+// Calls `visit` with each piece of `line`, in order, without copying. A blank takes the
+// characters of no width after it, so a break that drops the blank drops them too; a gap at
+// the end of the line is dropped. A template, so that `visit` is inlined: it is called for each
+// word of each cell of a table too wide for its terminal.
+template <class Visit>
+void for_each_piece(std::string_view line, Visit&& visit) {
+    for (std::size_t at = 0;;) {
+        const std::size_t gap_start = at;
+        at = blanks_end(line, at);
+        if (at == line.size()) {
+            return;
+        }
+        const std::size_t first_visible = utf8::skip_zero_width(line, at);
+        std::string_view gap = line.substr(gap_start, at - gap_start);
+        for (bool word_goes_on = true; word_goes_on;) {
+            const PieceEnd end = piece_end(line, at, first_visible);
+            visit(Piece{line.substr(at, end.at - at), std::exchange(gap, {})});
+            at = end.at;
+            word_goes_on = end.word_goes_on;
+        }
+    }
+}
 
 // The start of a piece that a line ends with, and its columns.
 struct Head {

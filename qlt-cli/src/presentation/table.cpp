@@ -237,10 +237,7 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
             return;
         }
         LineFiller filler(width);
-        line_breaks::Pieces pieces(line);
-        while (const auto piece = pieces.next()) {
-            filler.add(*piece);
-        }
+        line_breaks::for_each_piece(line, [&](line_breaks::Piece piece) { filler.add(piece); });
         Lines filled = filler.take();
         if (wrapped.empty()) {
             wrapped = std::move(filled);
@@ -310,16 +307,15 @@ ColumnText column_text(std::span<const Row> rows, std::size_t column) {
         }
         text.widest_character = std::max(text.widest_character, utf8::widest_character(row[column].text));
         for_each_line(row[column].text, [&](std::string_view line) {
-            line_breaks::Pieces pieces(line);
-            while (const auto piece = pieces.next()) {
-                const std::size_t piece_width = utf8::width(piece->text);
+            line_breaks::for_each_piece(line, [&](line_breaks::Piece piece) {
+                const std::size_t piece_width = utf8::width(piece.text);
                 if (piece_width > text.longest_piece) {
                     text.longest_piece = piece_width;
-                    text.longest_piece_has_digit = has_digit(piece->text);
+                    text.longest_piece_has_digit = has_digit(piece.text);
                 } else if (piece_width == text.longest_piece && !text.longest_piece_has_digit) {
-                    text.longest_piece_has_digit = has_digit(piece->text);
+                    text.longest_piece_has_digit = has_digit(piece.text);
                 }
-            }
+            });
         });
     }
     return text;

@@ -15,10 +15,7 @@ using Cut = std::vector<std::pair<std::string, std::string>>;
 
 Cut pieces_of(std::string_view line) {
     Cut cut;
-    Pieces pieces(line);
-    while (const auto piece = pieces.next()) {
-        cut.emplace_back(piece->gap, piece->text);
-    }
+    for_each_piece(line, [&](Piece piece) { cut.emplace_back(piece.gap, piece.text); });
     return cut;
 }
 
