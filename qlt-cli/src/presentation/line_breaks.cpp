@@ -1,7 +1,6 @@
 #include "presentation/line_breaks.hpp"
 
 #include <optional>
-#include <utility>
 
 #include "presentation/utf8.hpp"
 
@@ -9,41 +8,46 @@ namespace qlt::presentation::line_breaks {
 
 namespace {
 
-// Where the text of a word up to the next place it may break ends: at a mark it may break after
-// (`end` past the characters of no width after it), or at the word's end.
+// "-" and "/", which a line may end with inside a word.
+bool is_mark(char c) { return c == '-' || c == '/'; }
+
+// Where the text of a word up to the next place it may break ends: at a run of marks or a ","
+// it may break after (`end` past the run's last cluster), or at the word's end.
 struct Stop {
     std::size_t at;
     std::size_t end;
     bool is_mark;
 };
 
-// A "-" or "/" before a digit joins an id, a date or a number range, which a user copies
-// whole: no place to break. `end` is where the characters of no width after the mark end.
-bool may_wrap_after(std::string_view line, std::size_t at, std::size_t end) {
-    const char c = line[at];
-    if (c == ',') {
-        return true;
+// Where the run of "-" and "/" from byte `at` of `text` ends: after its last mark's cluster,
+// which holds the characters of no width on it.
+std::size_t run_end(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_mark(text[at])) {
+        at += utf8::cluster_at(text, at).bytes.size();
     }
-    const bool digit_follows = end < line.size() && line[end] >= '0' && line[end] <= '9';
-    return (c == '-' || c == '/') && !digit_follows;
+    return at;
 }
 
-// The next stop of a word of `line` from byte `from`. A blank, ",", "-" and "/" are all at or
-// below "/", so one comparison passes each letter, digit or byte beyond ASCII.
+bool digit_at(std::string_view line, std::size_t at) {
+    return at < line.size() && line[at] >= '0' && line[at] <= '9';
+}
+
+// The next stop of a word of `line` from byte `from`. A run before a digit joins an id, a date
+// or a number range, which a user copies whole: no place to break. A blank, ",", "-" and "/"
+// are all at or below "/", so one comparison passes each letter, digit or byte beyond ASCII.
 Stop next_stop(std::string_view line, std::size_t from) {
-    for (; from < line.size(); ++from) {
+    while (from < line.size()) {
         const char c = line[from];
-        if (static_cast<unsigned char>(c) > '/') {
-            continue;
-        }
-        if (c == ' ') {
+        if (static_cast<unsigned char>(c) > '/' || (c != ' ' && c != ',' && !is_mark(c))) {
+            ++from;
+        } else if (c == ' ') {
             return {from, from, false};
-        }
-        if (c == '-' || c == '/' || c == ',') {
-            const std::size_t end = utf8::skip_zero_width(line, from + 1);
-            if (may_wrap_after(line, from, end)) {
-                return {from, end, true};
-            }
+        } else if (c == ',') {
+            return {from, from + utf8::cluster_at(line, from).bytes.size(), true};
+        } else if (const std::size_t end = run_end(line, from); !digit_at(line, end)) {
+            return {from, end, true};
+        } else {
+            from = end;
         }
     }
     return {line.size(), line.size(), false};
@@ -55,9 +59,9 @@ bool is_one_character(std::string_view text) {
 
 }  // namespace
 
-// A word may break after a mark and the characters of no width after it, but not after one that
-// begins the word ("/api" stays whole), nor beside a lone character, as in "N/A" or "e-mail",
-// which is read with its neighbour.
+// A word may break after a run of marks, with the characters of no width on them, but not after
+// one that begins the word ("/api", "--force" stay whole), nor beside a lone character, as in
+// "N/A" or "e-mail", which is read with its neighbour.
 PieceEnd piece_end(std::string_view line, std::size_t start, std::size_t first_visible) {
     std::size_t stretch_start = start;  // where the text since the last mark begins
     Stop stop = next_stop(line, start);
@@ -74,27 +78,64 @@ PieceEnd piece_end(std::string_view line, std::size_t start, std::size_t first_v
     return {stop.at, false};
 }
 
-Head longest_head(std::string_view piece, std::size_t width) {
-    std::size_t fitting = 0;
-    std::size_t fitting_width = 0;
-    std::optional<std::pair<std::size_t, std::size_t>> after_mark;  // (bytes, width)
-    for (std::size_t at = 0; at < piece.size();) {
-        const utf8::Glyph g = utf8::cluster_at(piece, at);
-        if (fitting_width > 0 && fitting_width + g.width > width) {
+namespace {
+
+// The bytes and the columns of the start of a text.
+struct Fit {
+    std::size_t bytes = 0;
+    std::size_t width = 0;
+};
+
+// `fit` with as many characters of `cluster`, which follows it, as fit in `width` columns, and
+// at least one where `fit` is nothing.
+Fit with_characters_that_fit(Fit fit, std::string_view cluster, std::size_t width) {
+    for (std::size_t at = 0; at < cluster.size();) {
+        const utf8::Glyph c = utf8::character_with_marks_at(cluster, at);
+        if (fit.bytes > 0 && fit.width + c.width > width) {
             break;
         }
-        at += g.bytes.size();
-        fitting = at;
-        fitting_width += g.width;
-        if ((g.bytes[0] == '-' || g.bytes[0] == '/') && fitting_width > g.width) {
-            after_mark = {fitting, fitting_width};
+        at += c.bytes.size();
+        fit = {fit.bytes + c.bytes.size(), fit.width + c.width};
+    }
+    return fit;
+}
+
+}  // namespace
+
+Head longest_head(std::string_view piece, std::size_t width) {
+    Fit fit;
+    std::optional<Fit> after_run;  // where the last run of marks that fits ends
+    bool in_run = false;           // `fit` ends in a run of marks, which begins at `run_start`
+    Fit run_start;
+    for (std::size_t at = 0; at < piece.size();) {
+        const utf8::Glyph cluster = utf8::cluster_at(piece, at);
+        const bool mark = is_mark(cluster.bytes[0]);
+        if (in_run && !mark && run_start.width > 0) {
+            after_run = fit;
         }
+        if (fit.width + cluster.width > width) {
+            if (in_run && mark) {
+                const std::string_view run = piece.substr(run_start.bytes, run_end(piece, at) - run_start.bytes);
+                if (run_start.width > 0 && utf8::width(run) <= width) {
+                    fit = run_start;
+                }
+            } else if (cluster.width > width) {
+                fit = with_characters_that_fit(fit, cluster.bytes, width);
+            }
+            break;
+        }
+        if (mark && !in_run) {
+            run_start = fit;
+        }
+        in_run = mark;
+        at += cluster.bytes.size();
+        fit = {at, fit.width + cluster.width};
     }
-    if (fitting + 1 == piece.size() && piece.back() == ',') {
-        return {piece.substr(0, fitting), fitting_width};
+    if (fit.bytes + 1 == piece.size() && piece.back() == ',') {
+        return {piece.substr(0, fit.bytes), fit.width};
     }
-    const auto [bytes, head_width] = after_mark.value_or(std::pair{fitting, fitting_width});
-    return {piece.substr(0, bytes), head_width};
+    const Fit head = after_run.value_or(fit);
+    return {piece.substr(0, head.bytes), head.width};
 }
 
 // Most gaps are one blank.

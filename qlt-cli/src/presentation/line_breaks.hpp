@@ -11,8 +11,9 @@
 namespace qlt::presentation::line_breaks {
 
 // A piece of a line between two places where it may break: at a blank, which is dropped there,
-// and after "-", "/" or ",", which stay at the end of the line. `gap` is what stands between it
-// and the piece before: blanks, with the characters of no width on them, or nothing.
+// and after a run of "-" and "/" or a ",", which stay at the end of the line. `gap` is what
+// stands between it and the piece before: blanks, with the characters of no width on them, or
+// nothing.
 struct Piece {
     std::string_view text;
     std::string_view gap;
@@ -65,11 +66,12 @@ struct Head {
     std::size_t width;
 };
 
-// The first line of a piece wider than `width` columns: up to its last "-" or "/" that fits,
-// which keeps the parts of a date or an id whole ("2026-12-" / "14"), but never after a mark
-// that begins it ("-619", not "-"); the item of a list whole before its comma when only the
-// comma does not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and
-// never none. A character is never parted from the characters of no width after it.
+// The first line of a piece wider than `width` columns: up to the end of its last run of "-"
+// and "/" that fits, which keeps the parts of a date or an id whole ("2026-12-" / "14"), but
+// never after a run that begins it ("-619", not "-"); the item of a list whole before its comma
+// when only the comma does not fit ("DEMO-2" / ","); where none of these fits, as many grapheme
+// clusters as fit, but no part of a run that fits a line of its own, and of a cluster wider
+// than the line as many characters as fit after the rest; never nothing.
 [[nodiscard]] Head longest_head(std::string_view piece, std::size_t width);
 
 // A gap between two pieces on one line: one blank for each run of blanks, with the characters

@@ -67,9 +67,9 @@ bool is_lone_mark(std::string_view text, std::size_t width) {
     return width == 1 && text.find_first_of("-/") != std::string_view::npos;
 }
 
-// A line's last character with the characters of no width after it (those that begin the line
-// count with the character after them), and where the line ends without it and the blanks
-// just before it.
+// A line's last character, a grapheme cluster with the characters of no width after it (those
+// that begin the line count with the cluster after them), and where the line ends without it
+// and the blanks just before it.
 struct LastCharacter {
     std::string_view text;
     std::size_t width;
@@ -120,10 +120,10 @@ bool marks_join_upwards(std::span<const Line> lines, std::size_t width) {
 }
 
 // Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken
-// where its longest head that fits ends. A mark that a break
-// would leave alone on a line takes the character before it down, or else the one after it,
-// where that fits beside it. Characters of no width that begin the text line go on with the
-// piece after them, without the blank between: alone they would be a line showing nothing.
+// where its longest head that fits ends. A mark that a break would leave alone on a line takes
+// the character before it down, or else the one after it, where that fits beside it.
+// Characters of no width that begin the text line go on with the piece after them, without the
+// blank between: alone they would be a line showing nothing.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}

@@ -19,7 +19,7 @@ Cut pieces_of(std::string_view line) {
     return cut;
 }
 
-TEST(Pieces, ALineBreaksAtBlanksAndAfterMarksButNotBesideALoneCharacterNorInsideANumber) {
+TEST(Pieces, ALineBreaksAtBlanksAndAfterRunsOfMarksButNotBesideALoneCharacterNorInsideANumber) {
     struct Case {
         const char* line;
         Cut pieces;
@@ -39,13 +39,18 @@ TEST(Pieces, ALineBreaksAtBlanksAndAfterMarksButNotBesideALoneCharacterNorInside
         {"DEMO-2, DEMO-3,DEMO-4", {{"", "DEMO-2,"}, {" ", "DEMO-3,"}, {"", "DEMO-4"}}},
         {"ab-\u0301cd", {{"", "ab-\u0301"}, {"", "cd"}}},
         {"ready \uFE0F now \uFE0F", {{"", "ready"}, {" \uFE0F ", "now"}}},
+        {"--force --name=value //server/share -/x",
+         {{"", "--force"}, {" ", "--name=value"}, {" ", "//server/"}, {"", "share"}, {" ", "-/x"}}},
+        {"-v/--verbose ab--cd ab--\u0301cd a--1",
+         {{"", "-v/--verbose"}, {" ", "ab--"}, {"", "cd"}, {" ", "ab--\u0301"}, {"", "cd"}, {" ", "a--1"}}},
+        {"ab-\U0001F1E9\U0001F1EA \U0001F1E9\U0001F1EA-cd", {{"", "ab-\U0001F1E9\U0001F1EA"}, {" ", "\U0001F1E9\U0001F1EA-cd"}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pieces_of(c.line), c.pieces) << '"' << c.line << '"';
     }
 }
 
-TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastMarkThatFitsElseAsManyCharactersAsFit) {
+TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastRunOfMarksThatFitsElseAsManyClustersAsFit) {
     struct Case {
         const char* piece;
         std::size_t width;
@@ -61,6 +66,16 @@ TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastMarkThatFitsElseAsMany
         {"\u65E5\u672C", 1, "\u65E5"},
         {"ab-\u0301cd", 4, "ab-\u0301"},
         {"abc\u0301\u0301d", 3, "abc\u0301\u0301"},
+        {"--force", 4, "--fo"},
+        {"ab----cd", 4, "ab"},
+        {"a------b", 4, "a---"},
+        {"-v/--verbose", 8, "-v/--"},
+        {"x\U0001F1E9\U0001F1EA", 2, "x"},
+        {"\u0939\u093F\u0902\u0926\u0940", 2, "\u0939\u093F\u0902"},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 4, "\U0001F468\u200D\U0001F469\u200D"},
+        {"-\U0001F9D1\U0001F3FE\u200D\U0001F4BB", 3, "-\U0001F9D1"},
+        {"\u1100\u1100\u093F", 4, "\u1100"},
+        {"x\U0001F468\u200D\U0001F469\u200D\U0001F467\u0600y", 6, "x"},
     };
     for (const Case& c : cases) {
         const Head head = longest_head(c.piece, c.width);
