@@ -74,9 +74,11 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 // short columns keep their natural width; the rest goes to the long columns in proportion to
 // their natural widths. Floors that do not fit shrink in the columns of words while each keeps
 // six cells, and otherwise all level down, the widest first. A piece wider than its column
-// breaks after its last "-" or "/" that fits and is not its first character. A character of no
-// width stays with the one before it, and a line is never only "-" or "/" where a character
-// beside the mark fits with it.
+// breaks after its last run of "-" and "/" that fits and does not begin it. A line breaks only
+// between grapheme clusters, unless one alone is wider than its column, a run of "-" and "/"
+// breaks as one, and one that begins a word stays with it. A character of no width stays
+// with the one before it, and a line is never only "-" or "/" where a character beside the mark
+// fits with it.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -590,6 +592,42 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| 本 | b |\n"
          "| 語 | c |\n"
          "+----+---+"},
+        {"a flag is one character: it is never split, and the word breaks after it",
+         {"ID"}, {{"\U0001F1E9\U0001F1EA-flag"}}, 6,
+         "+----+\n"
+         "| ID |\n"
+         "+====+\n"
+         "| \U0001F1E9\U0001F1EA |\n"
+         "| -f |\n"
+         "| la |\n"
+         "| g  |\n"
+         "+----+"},
+        {"a run of marks that begins a word stays with it: the word goes to the next line whole",
+         {"ID"}, {{"Options -abc --force -- and --name=value"}}, 20,
+         "+------------------+\n"
+         "| ID               |\n"
+         "+==================+\n"
+         "| Options -abc     |\n"
+         "| --force -- and   |\n"
+         "| --name=value     |\n"
+         "+------------------+"},
+        {"a letter keeps its spacing marks, which take a cell each",
+         {"ID"}, {{"\u0939\u093F\u0902\u0926\u0940"}}, 6,
+         "+----+\n"
+         "| ID |\n"
+         "+====+\n"
+         "| \u0939\u093F\u0902 |\n"
+         "| \u0926\u0940 |\n"
+         "+----+"},
+        {"a run that begins a word goes with the first character of a cluster wider than the column",
+         {"ID"}, {{"-\U0001F9D1\U0001F3FE\u200D\U0001F4BB"}}, 7,
+         "+-----+\n"
+         "| ID  |\n"
+         "+=====+\n"
+         "| -\U0001F9D1 |\n"
+         "| \U0001F3FE\u200D  |\n"
+         "| \U0001F4BB  |\n"
+         "+-----+"},
         {"floors that do not fit together shrink the widest first",
          {"A", "B", "C"},
          {{"abcdefghijkl", "abcdefgh", "abc"}},
@@ -681,10 +719,15 @@ TEST(Table, ControlAndBidiCharactersInACellNeitherBreakTheBordersNorReachTheTerm
               "+------+------------------------+");
 }
 
-TEST(Table, WideCharactersTakeTwoColumns) {
+// As glibc's wcwidth counts them: a wide character two cells, a combining mark none, a spacing
+// mark (Devanagari's vowel signs) one, a Hangul vowel or final jamo none, so "हिंदी" is four
+// cells and a syllable of jamo two.
+TEST(Table, CharactersTakeTheColumnsATerminalGivesThem) {
     Table table({"NAME", "ID"});
     table.add_row({"日本語", "1"});
     table.add_row({"é", "2"});
+    table.add_row({"\u0939\u093F\u0902\u0926\u0940", "3"});
+    table.add_row({"\u1100\u1161\u11A8", "4"});
     EXPECT_EQ(table.render(),
               "+--------+----+\n"
               "| NAME   | ID |\n"
@@ -692,7 +735,16 @@ TEST(Table, WideCharactersTakeTwoColumns) {
               "| 日本語 | 1  |\n"
               "|--------+----|\n"
               "| é      | 2  |\n"
+              "|--------+----|\n"
+              "| \u0939\u093F\u0902\u0926\u0940   | 3  |\n"
+              "|--------+----|\n"
+              "| \u1100\u1161\u11A8     | 4  |\n"
               "+--------+----+");
+
+    // A letter with its spacing mark is the narrowest a column of it gets: two cells.
+    Table narrow({"ID"});
+    narrow.add_row({"\u0939\u093F\u0902\u0926\u0940"});
+    EXPECT_EQ(narrow.render(5), narrow.render(6));
 }
 
 TEST(Table, HeaderOnlyAndShortRows) {

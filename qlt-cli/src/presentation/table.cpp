@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "presentation/line_breaks.hpp"
 #include "presentation/utf8.hpp"
 #include "qlt/presentation.hpp"
 #include "quillet_client/text.hpp"
@@ -60,135 +61,15 @@ void for_each_line(std::string_view text, Visit&& visit) {
     }
 }
 
-// A piece of a line between two places where it may wrap: at a blank, which is dropped there,
-// and after "-", "/" or ",", which stay at the end of the line. `gap` is what stands between it
-// and the piece before: blanks, with the characters of no width on them, or nothing.
-struct Piece {
-    std::string_view text;
-    std::string_view gap;
-};
-
-// Where the text of a word up to the next place it may wrap ends: at a mark it may wrap after
-// (`end` past the characters of no width after it), or at the word's end.
-struct Stop {
-    std::size_t at;
-    std::size_t end;
-    bool is_mark;
-};
-
-// A "-" or "/" before a digit joins an id, a date or a number range, which a user copies
-// whole: no place to wrap. `end` is where the characters of no width after the mark end.
-bool may_wrap_after(std::string_view line, std::size_t at, std::size_t end) {
-    const char c = line[at];
-    if (c == ',') {
-        return true;
-    }
-    const bool digit_follows = end < line.size() && line[end] >= '0' && line[end] <= '9';
-    return (c == '-' || c == '/') && !digit_follows;
-}
-
-// The next stop of a word of `line` from byte `from`. A blank, ",", "-" and "/" are all at or
-// below "/", so one comparison passes each letter, digit or byte beyond ASCII.
-Stop next_stop(std::string_view line, std::size_t from) {
-    for (; from < line.size(); ++from) {
-        const char c = line[from];
-        if (static_cast<unsigned char>(c) > '/') {
-            continue;
-        }
-        if (c == ' ') {
-            return {from, from, false};
-        }
-        if (c == '-' || c == '/' || c == ',') {
-            const std::size_t end = utf8::skip_zero_width(line, from + 1);
-            if (may_wrap_after(line, from, end)) {
-                return {from, end, true};
-            }
-        }
-    }
-    return {line.size(), line.size(), false};
-}
-
-bool is_one_character(std::string_view text) {
-    return !text.empty() && utf8::cluster_at(text, 0).bytes.size() == text.size();
-}
-
-// Calls `visit` with the pieces of the word at byte `word_start` of `line`, after the gap from
-// `gap_start`; returns where the word ends. It may wrap after a mark and the characters of no
-// width after it, but not after one that begins the word ("/api" stays whole), nor beside a
-// lone character, as in "N/A" or "e-mail", which is read with its neighbour.
-template <class Visit>
-std::size_t for_each_word_piece(std::string_view line, std::size_t gap_start, std::size_t word_start, Visit&& visit) {
-    const std::string_view gap = line.substr(gap_start, word_start - gap_start);
-    const std::size_t first_visible = utf8::skip_zero_width(line, word_start);
-    std::size_t start = word_start;
-    std::size_t stretch_start = word_start;  // where the text since the last mark begins
-    Stop stop = next_stop(line, word_start);
-    while (stop.is_mark) {
-        const Stop next = next_stop(line, stop.end);
-        const std::string_view before = line.substr(stretch_start, stop.at - stretch_start);
-        const std::string_view after = line.substr(stop.end, next.at - stop.end);
-        if (stop.at != first_visible && !is_one_character(before) && !is_one_character(after)) {
-            visit(Piece{line.substr(start, stop.end - start), start == word_start ? gap : std::string_view()});
-            start = stop.end;
-        }
-        stretch_start = stop.end;
-        stop = next;
-    }
-    if (start < stop.at) {
-        visit(Piece{line.substr(start, stop.at - start), start == word_start ? gap : std::string_view()});
-    }
-    return stop.at;
-}
-
-// Calls `visit` with each piece of `line`. A blank takes the characters of no width after it,
-// so a break that drops the blank drops them too; a gap at the end of the line is dropped.
-template <class Visit>
-void for_each_piece(std::string_view line, Visit&& visit) {
-    for (std::size_t at = 0; at < line.size();) {
-        const std::size_t gap_start = at;
-        while (at < line.size() && line[at] == ' ') {
-            at = utf8::skip_zero_width(line, at + 1);
-        }
-        if (at < line.size()) {
-            at = for_each_word_piece(line, gap_start, at, visit);
-        }
-    }
-}
-
-// A gap between two pieces on one line: one blank for each run of blanks, with the characters
-// of no width on them. Most gaps are one blank.
-std::size_t gap_width(std::string_view gap) {
-    if (gap.size() <= 1) {
-        return gap.size();
-    }
-    std::size_t runs = 0;
-    for (std::size_t i = 0; i < gap.size(); ++i) {
-        runs += gap[i] == ' ' && (i == 0 || gap[i - 1] != ' ');
-    }
-    return runs;
-}
-
-void append_gap(std::string& line, std::string_view gap) {
-    if (gap.size() <= 1) {
-        line += gap;
-        return;
-    }
-    for (std::size_t i = 0; i < gap.size(); ++i) {
-        if (gap[i] != ' ' || i == 0 || gap[i - 1] != ' ') {
-            line += gap[i];
-        }
-    }
-}
-
 // A line that is only "-" or "/" and characters of no width, which are never ASCII: one cell
 // holding either mark.
 bool is_lone_mark(std::string_view text, std::size_t width) {
     return width == 1 && text.find_first_of("-/") != std::string_view::npos;
 }
 
-// A line's last character with the characters of no width after it (those that begin the line
-// count with the character after them), and where the line ends without it and the blanks
-// just before it.
+// A line's last character, a grapheme cluster with the characters of no width after it (those
+// that begin the line count with the cluster after them), and where the line ends without it
+// and the blanks just before it.
 struct LastCharacter {
     std::string_view text;
     std::size_t width;
@@ -238,24 +119,24 @@ bool marks_join_upwards(std::span<const Line> lines, std::size_t width) {
     return false;
 }
 
-// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken,
-// never between a character and the characters of no width after it. A mark that a break
-// would leave alone on a line takes the character before it down, or else the one after it,
-// where that fits beside it. Characters of no width that begin the text line go on with the
-// piece after them, without the blank between: alone they would be a line showing nothing.
+// Fills lines of at most `width` columns, piece by piece; a piece wider than that is broken
+// where its longest head that fits ends. A mark that a break would leave alone on a line takes
+// the character before it down, or else the one after it, where that fits beside it.
+// Characters of no width that begin the text line go on with the piece after them, without the
+// blank between: alone they would be a line showing nothing.
 class LineFiller {
 public:
     explicit LineFiller(std::size_t width) : width_(width) {}
 
-    void add(Piece piece) {
+    void add(line_breaks::Piece piece) {
         if (!current_.empty() && current_width_ == 0) {
             join_line_so_far(piece.text);
             return;
         }
         const std::size_t piece_width = utf8::width(piece.text);
-        const std::size_t gap = gap_width(piece.gap);
+        const std::size_t gap = line_breaks::gap_width(piece.gap);
         if (!current_.empty() && current_width_ + gap + piece_width <= width_) {
-            append_gap(current_, piece.gap);
+            line_breaks::append_gap(current_, piece.gap);
             current_ += piece.text;
             current_width_ += gap + piece_width;
             return;
@@ -269,10 +150,10 @@ public:
         std::string_view rest = piece.text;
         std::size_t rest_width = piece_width;
         while (rest_width > width_) {
-            const auto [head, head_width] = longest_head(rest);
-            push_line({std::string(head), head_width, Break::inside_word});
-            rest.remove_prefix(head.size());
-            rest_width -= head_width;
+            const line_breaks::Head head = line_breaks::longest_head(rest, width_);
+            push_line({std::string(head.text), head.width, Break::inside_word});
+            rest.remove_prefix(head.text.size());
+            rest_width -= head.width;
         }
         current_ += rest;
         current_width_ = rest_width;
@@ -299,34 +180,6 @@ private:
     [[nodiscard]] bool takes_character_after(std::string_view text) const {
         return is_lone_mark(current_, current_width_) && !marks_join_upwards(lines_, width_) &&
                current_width_ + utf8::cluster_at(text, 0).width <= width_;
-    }
-
-    // The first line of a piece wider than the line: up to its last "-" or "/" that fits, which
-    // keeps the parts of a date or an id whole ("2026-12-" / "14"), but never after a mark that
-    // begins it ("-619", not "-"); the item of a list whole before its comma when only the comma
-    // does not fit ("DEMO-2" / ","); where none of these fits, as many characters as fit, and
-    // never none.
-    [[nodiscard]] std::pair<std::string_view, std::size_t> longest_head(std::string_view text) const {
-        std::size_t fitting = 0;
-        std::size_t fitting_width = 0;
-        std::optional<std::pair<std::size_t, std::size_t>> after_mark;  // (bytes, width)
-        for (std::size_t at = 0; at < text.size();) {
-            const utf8::Glyph g = utf8::cluster_at(text, at);
-            if (fitting_width > 0 && fitting_width + g.width > width_) {
-                break;
-            }
-            at += g.bytes.size();
-            fitting = at;
-            fitting_width += g.width;
-            if ((g.bytes[0] == '-' || g.bytes[0] == '/') && fitting_width > g.width) {
-                after_mark = {fitting, fitting_width};
-            }
-        }
-        if (fitting + 1 == text.size() && text.back() == ',') {
-            return {text.substr(0, fitting), fitting_width};
-        }
-        const auto [bytes, width] = after_mark.value_or(std::pair{fitting, fitting_width});
-        return {text.substr(0, bytes), width};
     }
 
     void finish_line(Break next) {
@@ -384,7 +237,7 @@ Lines wrap_cell(std::string_view cell, std::size_t width) {
             return;
         }
         LineFiller filler(width);
-        for_each_piece(line, [&](Piece piece) { filler.add(piece); });
+        line_breaks::for_each_piece(line, [&](line_breaks::Piece piece) { filler.add(piece); });
         Lines filled = filler.take();
         if (wrapped.empty()) {
             wrapped = std::move(filled);
@@ -454,7 +307,7 @@ ColumnText column_text(std::span<const Row> rows, std::size_t column) {
         }
         text.widest_character = std::max(text.widest_character, utf8::widest_character(row[column].text));
         for_each_line(row[column].text, [&](std::string_view line) {
-            for_each_piece(line, [&](Piece piece) {
+            line_breaks::for_each_piece(line, [&](line_breaks::Piece piece) {
                 const std::size_t piece_width = utf8::width(piece.text);
                 if (piece_width > text.longest_piece) {
                     text.longest_piece = piece_width;

@@ -12,10 +12,13 @@ namespace qlt::presentation::utf8 {
 using quillet_client::text::Character;
 using quillet_client::text::character_at;
 
-// A character as a terminal draws it, and the columns it takes: 2 for wide ones, 0 for
-// combining marks. An emoji or a keycap base followed by U+FE0F, which asks for its emoji form
-// ("✔️", "#️"), holds that U+FE0F and takes 2, as terminals draw it; after any other
-// character a U+FE0F is left to be a glyph of its own, which takes none.
+// A character as a terminal draws it, and the columns it takes as glibc's wcwidth counts them:
+// 2 for wide ones, 0 for combining marks and for Hangul vowel and final jamo, 1 for a spacing
+// mark (such as the Devanagari vowel sign "ि"). An emoji or a keycap base followed by U+FE0F,
+// which asks for its emoji form ("✔️", "#️"), holds that U+FE0F and takes 2, as
+// terminals draw it; after any other character a U+FE0F is left to be a glyph of its own, which
+// takes none. A cluster and a character with its marks (below) are given the same way: their
+// bytes, and the sum of their glyphs' columns.
 struct Glyph {
     std::string_view bytes;
     std::size_t width;
@@ -56,16 +59,31 @@ struct Glyph {
     return at;
 }
 
-// The glyph at byte `at` of `text` with the characters of no width after it, which a line
-// never parts from it.
-[[nodiscard]] inline Glyph cluster_at(std::string_view text, std::size_t at) {
-    const Glyph g = glyph_at(text, at);
-    const std::size_t end = skip_zero_width(text, at + g.bytes.size());
-    return {text.substr(at, end - at), g.width};
+// Whether byte `at` of `text` is an ASCII character that the next one, ASCII too or none, leaves
+// alone: nothing joins it, no mark, no U+FE0F.
+[[nodiscard]] inline bool is_ascii_alone(std::string_view text, std::size_t at) {
+    return static_cast<unsigned char>(text[at]) < 0x80 &&
+           (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80);
 }
 
+// The cluster at byte `at` of `text` where `cluster_at` needs the property table.
+[[nodiscard]] Glyph cluster_beyond_ascii(std::string_view text, std::size_t at);
+
+// The extended grapheme cluster that begins at byte `at` of `text` (a flag, an emoji with its
+// modifier or its ZWJ sequence, a letter with its marks, a Hangul syllable of jamo), with the
+// characters of no width after it, which a line never parts from it either (U+200B, a lone
+// vowel jamo, a prefix such as U+0600 that joins the character after it). Two ASCII characters
+// always fall in two clusters, so the property table is asked only past ASCII.
+[[nodiscard]] inline Glyph cluster_at(std::string_view text, std::size_t at) {
+    return is_ascii_alone(text, at) ? glyph_at(text, at) : cluster_beyond_ascii(text, at);
+}
+
+// The glyph at byte `at` of `text` with the characters of no width and the spacing marks after
+// it: where a cluster wider than a line may break, and what counts as one character.
+[[nodiscard]] Glyph character_with_marks_at(std::string_view text, std::size_t at);
+
 [[nodiscard]] std::size_t width(std::string_view text);
-// Columns the text's widest glyph takes: 0 for empty text.
+// Columns the text's widest character with its marks takes: 0 for empty text.
 [[nodiscard]] std::size_t widest_character(std::string_view text);
 
 // Eight bytes at once, for text checked a word at a time.

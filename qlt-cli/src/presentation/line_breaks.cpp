@@ -1,0 +1,165 @@
+#include "presentation/line_breaks.hpp"
+
+#include <optional>
+
+#include "presentation/utf8.hpp"
+
+namespace qlt::presentation::line_breaks {
+
+namespace {
+
+// "-" and "/", which a line may end with inside a word.
+bool is_mark(char c) { return c == '-' || c == '/'; }
+
+// Where the text of a word up to the next place it may break ends: at a run of marks or a ","
+// it may break after (`end` past the run's last cluster), or at the word's end.
+struct Stop {
+    std::size_t at;
+    std::size_t end;
+    bool is_mark;
+};
+
+// Where the run of "-" and "/" from byte `at` of `text` ends: after its last mark's cluster,
+// which holds the characters of no width on it.
+std::size_t run_end(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_mark(text[at])) {
+        at += utf8::cluster_at(text, at).bytes.size();
+    }
+    return at;
+}
+
+bool digit_at(std::string_view line, std::size_t at) {
+    return at < line.size() && line[at] >= '0' && line[at] <= '9';
+}
+
+// The next stop of a word of `line` from byte `from`. A run before a digit joins an id, a date
+// or a number range, which a user copies whole: no place to break. A blank, ",", "-" and "/"
+// are all at or below "/", so one comparison passes each letter, digit or byte beyond ASCII.
+Stop next_stop(std::string_view line, std::size_t from) {
+    while (from < line.size()) {
+        const char c = line[from];
+        if (static_cast<unsigned char>(c) > '/' || (c != ' ' && c != ',' && !is_mark(c))) {
+            ++from;
+        } else if (c == ' ') {
+            return {from, from, false};
+        } else if (c == ',') {
+            return {from, from + utf8::cluster_at(line, from).bytes.size(), true};
+        } else if (const std::size_t end = run_end(line, from); !digit_at(line, end)) {
+            return {from, end, true};
+        } else {
+            from = end;
+        }
+    }
+    return {line.size(), line.size(), false};
+}
+
+bool is_one_character(std::string_view text) {
+    return !text.empty() && utf8::cluster_at(text, 0).bytes.size() == text.size();
+}
+
+}  // namespace
+
+// A word may break after a run of marks, with the characters of no width on them, but not after
+// one that begins the word ("/api", "--force" stay whole), nor beside a lone character, as in
+// "N/A" or "e-mail", which is read with its neighbour.
+PieceEnd piece_end(std::string_view line, std::size_t start, std::size_t first_visible) {
+    std::size_t stretch_start = start;  // where the text since the last mark begins
+    Stop stop = next_stop(line, start);
+    while (stop.is_mark) {
+        const Stop following = next_stop(line, stop.end);
+        const std::string_view before = line.substr(stretch_start, stop.at - stretch_start);
+        const std::string_view after = line.substr(stop.end, following.at - stop.end);
+        if (stop.at != first_visible && !is_one_character(before) && !is_one_character(after)) {
+            return {stop.end, following.is_mark || following.at > stop.end};
+        }
+        stretch_start = stop.end;
+        stop = following;
+    }
+    return {stop.at, false};
+}
+
+namespace {
+
+// The bytes and the columns of the start of a text.
+struct Fit {
+    std::size_t bytes = 0;
+    std::size_t width = 0;
+};
+
+// `fit` with as many characters of `cluster`, which follows it, as fit in `width` columns, and
+// at least one where `fit` is nothing.
+Fit with_characters_that_fit(Fit fit, std::string_view cluster, std::size_t width) {
+    for (std::size_t at = 0; at < cluster.size();) {
+        const utf8::Glyph c = utf8::character_with_marks_at(cluster, at);
+        if (fit.bytes > 0 && fit.width + c.width > width) {
+            break;
+        }
+        at += c.bytes.size();
+        fit = {fit.bytes + c.bytes.size(), fit.width + c.width};
+    }
+    return fit;
+}
+
+}  // namespace
+
+Head longest_head(std::string_view piece, std::size_t width) {
+    Fit fit;
+    std::optional<Fit> after_run;  // where the last run of marks that fits ends
+    bool in_run = false;           // `fit` ends in a run of marks, which begins at `run_start`
+    Fit run_start;
+    for (std::size_t at = 0; at < piece.size();) {
+        const utf8::Glyph cluster = utf8::cluster_at(piece, at);
+        const bool mark = is_mark(cluster.bytes[0]);
+        if (in_run && !mark && run_start.width > 0) {
+            after_run = fit;
+        }
+        if (fit.width + cluster.width > width) {
+            if (in_run && mark) {
+                const std::string_view run = piece.substr(run_start.bytes, run_end(piece, at) - run_start.bytes);
+                if (run_start.width > 0 && utf8::width(run) <= width) {
+                    fit = run_start;
+                }
+            } else if (cluster.width > width) {
+                fit = with_characters_that_fit(fit, cluster.bytes, width);
+            }
+            break;
+        }
+        if (mark && !in_run) {
+            run_start = fit;
+        }
+        in_run = mark;
+        at += cluster.bytes.size();
+        fit = {at, fit.width + cluster.width};
+    }
+    if (fit.bytes + 1 == piece.size() && piece.back() == ',') {
+        return {piece.substr(0, fit.bytes), fit.width};
+    }
+    const Fit head = after_run.value_or(fit);
+    return {piece.substr(0, head.bytes), head.width};
+}
+
+// Most gaps are one blank.
+std::size_t gap_width(std::string_view gap) {
+    if (gap.size() <= 1) {
+        return gap.size();
+    }
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        runs += gap[i] == ' ' && (i == 0 || gap[i - 1] != ' ');
+    }
+    return runs;
+}
+
+void append_gap(std::string& line, std::string_view gap) {
+    if (gap.size() <= 1) {
+        line += gap;
+        return;
+    }
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        if (gap[i] != ' ' || i == 0 || gap[i - 1] != ' ') {
+            line += gap[i];
+        }
+    }
+}
+
+}  // namespace qlt::presentation::line_breaks
