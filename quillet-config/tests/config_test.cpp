@@ -171,7 +171,8 @@ TEST(SecureWrite, RefusesWhatIsNotARegularFileBeforeWriting) {
          }) {
         const ConfigSource source{ConfigSource::File{path}};
         const auto refused = ElementsAre("write " + path.string(), reason);
-        EXPECT_THAT(failure_chain([&] { write_secure(path, "token: t\n"); }), refused) << path;
+        // Captured by name: clang 14 cannot capture a structured binding.
+        EXPECT_THAT(failure_chain([&path = path] { write_secure(path, "token: t\n"); }), refused) << path;
         EXPECT_THAT(failure_chain([&] { (void)Config::update(source, [](Config&) {}); }), refused) << path;
     }
     char byte = 0;
