@@ -159,9 +159,9 @@ std::optional<std::string> resolved_reference(const std::string& base, const std
     // (RFC 3986, 5.2.4); a query-only one keeps the base's path as it was sent, which libcurl
     // would otherwise rid of them too.
     const bool is_base = reference.empty() || reference.front() == '#';
-    const unsigned dot_segments = reference.starts_with('?') ? CURLU_PATH_AS_IS : 0U;
+    const unsigned keep_base_path = reference.starts_with('?') ? CURLU_PATH_AS_IS : 0U;
     if (!is_base && curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(),
-                                 CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE | dot_segments) !=
+                                 CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE | keep_base_path) !=
                         CURLUE_OK) {
         return std::nullopt;
     }
