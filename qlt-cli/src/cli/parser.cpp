@@ -280,18 +280,17 @@ std::optional<std::string> unexpected_word(const Level& root, const std::vector<
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_letter_or_digit(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
 
-// The form every option name the grammar declares has: "--" then an ASCII letter or digit, then
-// ASCII letters, digits, "-" or "_" ("--dry-run"); or a cluster of short letters, "-" then ASCII
-// letters ("-vq").
-bool has_option_name_form(std::string_view word) {
-    if (word.starts_with("--")) {
-        const std::string_view name = word.substr(2);
-        const auto name_letter = [](char c) { return is_ascii_letter_or_digit(c) || c == '-' || c == '_'; };
-        return !name.empty() && is_ascii_letter_or_digit(name.front()) &&
-               std::all_of(name.begin(), name.end(), name_letter);
-    }
-    return word.size() > 1 && word.front() == '-' && std::all_of(word.begin() + 1, word.end(), is_ascii_letter);
+// The form every long option name the grammar declares has: "--" then an ASCII letter or digit,
+// then ASCII letters, digits, "-" or "_" ("--dry-run").
+bool has_long_option_name_form(std::string_view word) {
+    if (!word.starts_with("--")) return false;
+    const std::string_view name = word.substr(2);
+    const auto name_letter = [](char c) { return is_ascii_letter_or_digit(c) || c == '-' || c == '_'; };
+    return !name.empty() && is_ascii_letter_or_digit(name.front()) && std::all_of(name.begin(), name.end(), name_letter);
 }
+
+// "-" then an ASCII letter: read as a cluster of the command's short letters ("-vq", "-sFoo").
+bool is_short_cluster(std::string_view word) { return word.size() > 1 && word[0] == '-' && is_ascii_letter(word[1]); }
 
 const Arg* long_option(const Command& command, std::string_view word) {
     const auto arg = std::find_if(command.args.begin(), command.args.end(),
@@ -328,12 +327,33 @@ ShortCluster read_short_cluster(const Command& command, std::string_view word) {
     return cluster;
 }
 
+// Where "=" parts an option from the value joined to it: at the first "=" of "--name=Foo"; in a
+// cluster of short letters, only right after its letters, the one that takes a value included
+// ("-s=Foo", "-vq=a=b"; "-vq=x" gives a flag a value, which is refused). Any later "=" is the
+// value's own ("-ctag=x" gives -c "tag=x"), and after a character that names no option the word
+// is refused whole.
+std::optional<std::size_t> joined_value_sign(const Command& command, const std::string& word) {
+    const auto equals = word.find('=');
+    if (equals == std::string::npos) return std::nullopt;
+    if (word.starts_with("--")) {
+        return has_long_option_name_form(std::string_view(word).substr(0, equals)) ? std::optional(equals) : std::nullopt;
+    }
+    if (!is_short_cluster(word)) return std::nullopt;
+    const ShortCluster cluster = read_short_cluster(command, word);
+    const std::size_t letters_end = 1 + cluster.flags + (cluster.takes_rest != nullptr ? 1 : 0);
+    return letters_end == equals ? std::optional(equals) : std::nullopt;
+}
+
 // A word that begins with "-" but is no option of the command as CLI11 reads options: "-- see",
-// "---", "-1", "-é", or "-q uiet", where CLI11 would set --quiet and pass "- uiet" on as a word.
-// A word in the form of an option's name is CLI11's to read or to refuse.
+// "---", "-1", "-é", or a cluster with a character that names no option before its value
+// ("-vx", "-x=y", "-q uiet", where CLI11 would set --quiet and pass "- uiet" on as a word).
+// A word in the form of a long option's name names one or is refused without the advice of "--"
+// (`is_unknown_long_option`): it is most likely a mistyped option.
 bool names_no_option(const Command& command, const std::string& word) {
-    if (word.size() < 2 || word.front() != '-' || has_option_name_form(word)) return false;
-    return word[1] == '-' || read_short_cluster(command, word).takes_rest == nullptr;
+    if (word.size() < 2 || word.front() != '-') return false;
+    if (word[1] == '-') return !has_long_option_name_form(word);
+    const ShortCluster cluster = read_short_cluster(command, word);
+    return cluster.takes_rest == nullptr && 1 + cluster.flags < word.size();
 }
 
 // The argument whose value is the next word when `word` is the last thing on its own: "--name"
@@ -348,31 +368,18 @@ const Arg* wants_next_word(const Command& command, const std::string& word) {
     return cluster.rest.empty() ? cluster.takes_rest : nullptr;
 }
 
-// The option a value joined to `word` by "=" is given to: the one "--name" names, or the last
-// letter of a cluster of the command's short letters ("-vq" in `issue comment`: --quiet).
-const Arg* receiver_of_joined_value(const Command& command, const std::string& word) {
-    if (word.starts_with("--")) return long_option(command, word);
-    const ShortCluster cluster = read_short_cluster(command, word);
-    if (cluster.takes_rest != nullptr) return cluster.rest.empty() ? cluster.takes_rest : nullptr;
-    return cluster.flags > 0 && cluster.flags + 1 == word.size() ? short_option(command, word.back()) : nullptr;
-}
-
-// The value the user joined to the word at `at` by "=" (prepare_tokens parted them).
+// The value the user joined to the word at `at` by "=" (the words were parted at the sign).
 std::optional<std::string> joined_value(const std::vector<std::string>& tokens, std::size_t at) {
     if (at + 1 < tokens.size() && is_joined(tokens[at + 1])) return unmarked(tokens[at + 1]);
     return std::nullopt;
 }
 
-// The word at `at` as the user typed it, its joined value included.
-std::string as_typed(const std::vector<std::string>& tokens, std::size_t at) {
-    const auto value = joined_value(tokens, at);
-    return value ? tokens[at] + "=" + *value : tokens[at];
-}
-
-// "--json=true", "--json=", "-vq=x" where -q is --quiet: CLI11 lets a flag take a value.
+// "--json=true", "--json=", "-vq=x" where -q is --quiet: CLI11 lets a flag take a value. A
+// cluster is parted only right after its letters, so its last letter is the one given the value.
 const Arg* flag_given_a_value(const Command& command, const std::vector<std::string>& tokens, std::size_t at) {
     if (!joined_value(tokens, at)) return nullptr;
-    const Arg* receiver = receiver_of_joined_value(command, tokens[at]);
+    const std::string& word = tokens[at];
+    const Arg* receiver = word.starts_with("--") ? long_option(command, word) : short_option(command, word.back());
     return receiver != nullptr && !takes_value(*receiver) ? receiver : nullptr;
 }
 
@@ -384,40 +391,85 @@ bool names_subcommand(const Command& command, const std::string& word) {
     return command.name == word || std::find(command.aliases.begin(), command.aliases.end(), word) != command.aliases.end();
 }
 
-// Calls `check(at, command)` on each word of the line that is neither after "--", nor a
-// sub-command's name, nor the value of the option before it, with the command it is given to;
-// the first problem found ends the walk.
-template <typename Check>
-std::optional<std::string> first_word_problem(const std::vector<const Level*>& path,
-                                              const std::vector<std::string>& tokens, const Check& check) {
-    std::size_t depth = 0;
+const Level* child_named(const Level& level, const std::string& word) {
+    const auto child = std::find_if(level.children.begin(), level.children.end(),
+                                    [&](const auto& built) { return names_subcommand(built->command, word); });
+    return child == level.children.end() ? nullptr : child->get();
+}
+
+// A word of the line that options are read from, and the level it is given to.
+struct OptionWord {
+    std::size_t at;
+    const Level* level;
+};
+
+// The words of the line that are neither after "--", nor a sub-command's name, nor the value of
+// the option before them, in order.
+std::vector<OptionWord> option_words(const Level& root, const std::vector<std::string>& tokens) {
+    std::vector<OptionWord> words;
+    const Level* level = &root;
     for (std::size_t at = 0; at < tokens.size(); ++at) {
         const std::string& word = tokens[at];
         if (is_marked(word)) continue;
-        if (depth + 1 < path.size() && names_subcommand(path[depth + 1]->command, word)) {
-            ++depth;
+        if (const Level* child = child_named(*level, word)) {
+            level = child;
             continue;
         }
-        const Command& command = path[depth]->command;
-        if (auto problem = check(at, command)) return problem;
-        if (wants_next_word(command, word) != nullptr) ++at;
+        words.push_back({at, level});
+        if (wants_next_word(level->command, word) != nullptr) ++at;
+    }
+    return words;
+}
+
+// Calls `check(at, command)` on each option word with its command; the first problem found ends
+// the walk.
+template <typename Check>
+std::optional<std::string> first_word_problem(const Level& root, const std::vector<std::string>& tokens,
+                                              const Check& check) {
+    for (const OptionWord& word : option_words(root, tokens)) {
+        if (auto problem = check(word.at, word.level->command)) return problem;
     }
     return std::nullopt;
 }
 
 // "--help=", "-V=x": help and version win over every other problem of a word, but not over a
 // value joined to their own flag.
-std::optional<std::string> value_joined_to_help_or_version(const std::vector<const Level*>& path,
-                                                           const std::vector<std::string>& tokens) {
-    return first_word_problem(path, tokens, [&](std::size_t at, const Command& command) -> std::optional<std::string> {
+std::optional<std::string> value_joined_to_help_or_version(const Level& root, const std::vector<std::string>& tokens) {
+    return first_word_problem(root, tokens, [&](std::size_t at, const Command& command) -> std::optional<std::string> {
         const Arg* flag = flag_given_a_value(command, tokens, at);
         if (flag == nullptr || !is_builtin(*flag)) return std::nullopt;
         return flag_value_message(tokens, at);
     });
 }
 
-std::string unknown_option_message(const std::string& word) {
-    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
+bool takes_positional_words(const Command& command) {
+    return std::any_of(command.args.begin(), command.args.end(), [](const Arg& arg) { return arg.positional; });
+}
+
+std::string unexpected_argument_message(const std::string& word) { return "unexpected argument '" + word + "' found"; }
+
+// Where the command takes no positional word, "--" would not make the word one either.
+std::string unknown_option_message(const Command& command, const std::string& word) {
+    const std::string message = unexpected_argument_message(word);
+    return takes_positional_words(command) ? message + "; to pass it as a value, use '-- " + word + "'" : message;
+}
+
+bool is_unknown_long_option(const Command& command, const std::string& word) {
+    return has_long_option_name_form(word) && long_option(command, word) == nullptr;
+}
+
+std::string unknown_subcommand_message(const std::string& word) {
+    return "unrecognized subcommand '" + word + "'; a subcommand was expected";
+}
+
+// A word in the form of a positional word where the command takes none: at a level of
+// sub-commands, it names none of them ("isue" in "qlt isue comment"), or it would have been
+// read as one.
+std::optional<std::string> stray_word_problem(const Command& command, const std::string& word) {
+    const bool positional_form = word == "-" || !word.starts_with("-");
+    if (!positional_form || takes_positional_words(command)) return std::nullopt;
+    if (!command.subcommands.empty() && word != "-") return unknown_subcommand_message(word);
+    return unexpected_argument_message(word);
 }
 
 // Words CLI11 would read other than as the user meant them. A word that names no option is
@@ -425,10 +477,12 @@ std::string unknown_option_message(const std::string& word) {
 // value even when that word is an option itself, so "--summary --dry-run" would set the
 // summary; like an option at the end of the line, that is a missing value. A value that begins
 // with "-" is given joined to its option ("--name=-x"). A flag joined to a value is refused.
-std::optional<std::string> word_problem(const std::vector<const Level*>& path, const std::vector<std::string>& tokens) {
-    return first_word_problem(path, tokens, [&](std::size_t at, const Command& command) -> std::optional<std::string> {
+std::optional<std::string> word_problem(const Level& root, const std::vector<std::string>& tokens) {
+    return first_word_problem(root, tokens, [&](std::size_t at, const Command& command) -> std::optional<std::string> {
         const std::string& word = tokens[at];
-        if (names_no_option(command, word)) return unknown_option_message(word);
+        if (auto stray = stray_word_problem(command, word)) return stray;
+        if (names_no_option(command, word)) return unknown_option_message(command, word);
+        if (is_unknown_long_option(command, word)) return unexpected_argument_message(word);
         if (flag_given_a_value(command, tokens, at) != nullptr) return flag_value_message(tokens, at);
         const Arg* arg = wants_next_word(command, word);
         if (arg == nullptr) return std::nullopt;
@@ -436,8 +490,7 @@ std::optional<std::string> word_problem(const std::vector<const Level*>& path, c
         if (at + 1 == tokens.size()) return missing;
         const std::string& next = tokens[at + 1];
         if (is_marked(next) || next.size() < 2 || next[0] != '-') return std::nullopt;
-        const std::string value = as_typed(tokens, at + 1);
-        return missing + "; to pass '" + value + "' as the value, use '--" + arg->long_name + "=" + value + "'";
+        return missing + "; to pass '" + next + "' as the value, use '--" + arg->long_name + "=" + next + "'";
     });
 }
 
@@ -485,7 +538,7 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
     const auto path = selected_path(root);
     const Level& deepest = *path.back();
     const std::string shown_path = path_text(program, path);
-    if (const auto problem = value_joined_to_help_or_version(path, tokens)) {
+    if (const auto problem = value_joined_to_help_or_version(root, tokens)) {
         return error_exit(deepest.command, shown_path, *problem);
     }
     if (dynamic_cast<const CLI::CallForHelp*>(&error) != nullptr) {
@@ -495,16 +548,12 @@ ParseExit failure_exit(const CLI::ParseError& error, const Level& root, const st
         return {0, root.command.name + " " + root.command.version.value_or("") + "\n", {}};
     }
     // Before CLI11's own messages, which would take "-30" for a number out of range.
-    if (const auto problem = word_problem(path, tokens)) {
+    if (const auto problem = word_problem(root, tokens)) {
         return error_exit(deepest.command, shown_path, *problem);
     }
     // CLI11 checks requirements before it complains about words nobody took; the words come first.
     if (const auto word = unexpected_word(root, tokens)) {
-        const bool wanted_subcommand = !deepest.command.subcommands.empty() && deepest.app->get_subcommands().empty() &&
-                                       !is_marked(*word) && !word->starts_with("-");
-        return error_exit(deepest.command, shown_path,
-                          wanted_subcommand ? "unrecognized subcommand '" + *word + "'; a subcommand was expected"
-                                            : "unexpected argument '" + unmarked(*word) + "' found");
+        return error_exit(deepest.command, shown_path, unexpected_argument_message(unmarked(*word)));
     }
     const bool wants_help = dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
                             deepest.command.help_when_empty && deepest.app->get_subcommands().empty() &&
@@ -610,25 +659,15 @@ std::optional<ParseExit> help_command_exit(const std::vector<const Level*>& path
     return std::nullopt;
 }
 
-// Where "=" parts an option from the value joined to it ("--name=Foo", "-s=Foo", "-vq=x"): at
-// the first "=", when what stands before it has the form of an option's name.
-std::optional<std::size_t> joined_value_sign(const std::string& token) {
-    const auto equals = token.find('=');
-    if (equals == std::string::npos || !has_option_name_form(std::string_view(token).substr(0, equals))) {
-        return std::nullopt;
-    }
-    return equals;
-}
-
 // Words CLI11 would not keep as typed: "++" ends a sub-command's words and is dropped, and a
 // list's word in brackets is split at its commas ("[WIP]" gives "WIP", "[a,b]" two words).
 bool changed_by_cli11(const std::string& token) {
     return token == "++" || (token.size() > 1 && token.front() == '[' && token.back() == ']');
 }
 
-// The words CLI11 sees: "--" becomes the marker on every later word, and an option joined to its
-// value is parted from it (CLI11 would take the word after "--name=" as the value instead).
-std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
+// The words of the line with those that can only be positional words or values marked: "--"
+// becomes the marker on every later word.
+std::vector<std::string> marked_words(const std::vector<std::string>& argv) {
     std::vector<std::string> tokens;
     bool options_ended = false;
     for (std::size_t i = 1; i < argv.size(); ++i) {
@@ -637,13 +676,32 @@ std::vector<std::string> prepare_tokens(const std::vector<std::string>& argv) {
             tokens.push_back(positional_marker + token);
         } else if (token == "--") {
             options_ended = true;
-        } else if (const auto equals = joined_value_sign(token)) {
-            tokens.push_back(token.substr(0, *equals));
-            tokens.push_back(joined_marker + token.substr(*equals + 1));
         } else {
             tokens.push_back(token);
         }
     }
+    return tokens;
+}
+
+// The words CLI11 sees: an option joined to its value is parted from it (CLI11 would take the
+// word after "--name=" as the value instead). Where a cluster of short letters parts depends on
+// which of its letters take a value at its level.
+std::vector<std::string> with_joined_values_parted(const Level& root, const std::vector<std::string>& words) {
+    std::vector<std::string> tokens;
+    std::size_t copied = 0;
+    for (const OptionWord& word : option_words(root, words)) {
+        tokens.insert(tokens.end(), words.begin() + static_cast<std::ptrdiff_t>(copied),
+                      words.begin() + static_cast<std::ptrdiff_t>(word.at));
+        const std::string& text = words[word.at];
+        if (const auto sign = joined_value_sign(word.level->command, text)) {
+            tokens.push_back(text.substr(0, *sign));
+            tokens.push_back(joined_marker + text.substr(*sign + 1));
+        } else {
+            tokens.push_back(text);
+        }
+        copied = word.at + 1;
+    }
+    tokens.insert(tokens.end(), words.begin() + static_cast<std::ptrdiff_t>(copied), words.end());
     return tokens;
 }
 
@@ -660,8 +718,9 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
                                        std::size_t help_width) {
     const std::vector<Arg> globals = expanded::globals(tree);
     CLI::App app(tree.about, tree.name);
-    const std::vector<std::string> tokens = prepare_tokens(argv);
-    const auto root = build_level(app, expanded::root(tree), globals, tokens);
+    const std::vector<std::string> words = marked_words(argv);
+    const auto root = build_level(app, expanded::root(tree), globals, words);
+    const std::vector<std::string> tokens = with_joined_values_parted(*root, words);
     const std::string program = program_name(argv);
 
     std::vector<std::string> reversed(tokens.rbegin(), tokens.rend());
@@ -672,7 +731,7 @@ std::variant<Matches, ParseExit> parse(const Command& tree, const std::vector<st
     }
 
     const auto path = selected_path(*root);
-    if (const auto problem = word_problem(path, tokens)) {
+    if (const auto problem = word_problem(*root, tokens)) {
         return error_exit(path.back()->command, path_text(program, path), *problem);
     }
     if (invalid_utf8_word(argv)) {

@@ -332,6 +332,10 @@ TEST_F(ParserTest, AnOptionNeverTakesTheNextOptionAsItsValue) {
     EXPECT_EQ(parsed({"--instance", "list", "list"}).instance, "list");
 }
 
+std::string unknown_option(const std::string& word) {
+    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
+}
+
 TEST_F(ParserTest, AShortOptionJoinedByEqualsTakesWhatFollowsTheSign) {
     const auto sprint = std::get<Commands::List>(parsed({"list", "-s=Foo", "-t=Bug"}).command.value).args;
     EXPECT_EQ(sprint.sprint, "Foo");
@@ -343,8 +347,77 @@ TEST_F(ParserTest, AShortOptionJoinedByEqualsTakesWhatFollowsTheSign) {
     EXPECT_THAT(flag.err, StartsWith("error: unexpected value 'x' for '-q' found; no more were expected\n"));
 }
 
-std::string unknown_option(const std::string& word) {
-    return "unexpected argument '" + word + "' found; to pass it as a value, use '-- " + word + "'";
+TEST_F(ParserTest, AShortLetterThatTakesAValueTakesTheRestOfItsWordAsTyped) {
+    const std::vector<std::pair<Words, IssueApplyArgs>> applies = {
+        {{"issue", "apply", "-ctag=DEMO-3", "DEMO-2"}, {{"DEMO-2"}, "tag=DEMO-3"}},
+        {{"issue", "apply", "-cv=x", "DEMO-2"}, {{"DEMO-2"}, "v=x"}},
+        {{"issue", "apply", "-vctag=x", "DEMO-2"}, {{"DEMO-2"}, "tag=x"}},
+        {{"issue", "apply", "-c=tag", "DEMO-2"}, {{"DEMO-2"}, "tag"}},
+        {{"issue", "apply", "-vc=tag", "DEMO-2"}, {{"DEMO-2"}, "tag"}},
+        {{"issue", "apply", "-c==x", "DEMO-2"}, {{"DEMO-2"}, "=x"}},
+        {{"issue", "apply", "-vc", "tag=x", "DEMO-2"}, {{"DEMO-2"}, "tag=x"}},
+    };
+    for (const auto& [words, args] : applies) {
+        SCOPED_TRACE(joined(words));
+        EXPECT_EQ(testing::issue<IssueCommands::Apply>(words).args, args);
+    }
+    EXPECT_EQ(parsed({"issue", "apply", "-vctag=x", "DEMO-2"}).verbose, 1);
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-qproject=DEMO"}).command.value).args.query, "project=DEMO");
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-sSprint=2"}).command.value).args.sprint, "Sprint=2");
+    EXPECT_EQ(std::get<Commands::List>(parsed({"list", "-qh"}).command.value).args.query, "h");
+}
+
+TEST_F(ParserTest, AClusterWithALetterThatNamesNoOptionIsRefusedWhole) {
+    const std::vector<std::pair<Words, std::string>> cases = {
+        {{"issue", "comment", "DEMO-2", "-x=y"}, unknown_option("-x=y")},
+        {{"issue", "comment", "DEMO-2", "-vx"}, unknown_option("-vx")},
+        {{"issue", "comment", "DEMO-2", "-vx=y"}, unknown_option("-vx=y")},
+        {{"issue", "apply", "-vxc=y", "DEMO-2"}, unknown_option("-vxc=y")},
+        {{"issue", "comment", "DEMO-2", "-v\xC3\xA9"}, unknown_option("-v\xC3\xA9")},
+        {{"issue", "comment", "DEMO-2", "-vq=x"}, "unexpected value 'x' for '-vq' found; no more were expected"},
+        {{"-vV=x"}, "unexpected value 'x' for '-vV' found; no more were expected"},
+        // Where the command takes no positional word, "--" would not help.
+        {{"list", "-vV"}, "unexpected argument '-vV' found"},
+        {{"list", "- x"}, "unexpected argument '- x' found"},
+        {{"- x"}, "unexpected argument '- x' found"},
+        {{"issue", "- x"}, "unexpected argument '- x' found"},
+        {{"board", "list", "- x"}, "unexpected argument '- x' found"},
+    };
+    for (const auto& [words, message] : cases) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, StartsWith("error: " + message + "\n"));
+    }
+    // Help and version are read before the letter that names nothing, and win.
+    for (const Words& words : {Words{"list", "-hx"}, Words{"list", "-h1"}, Words{"list", "-hq=x"}, Words{"list", "-vh"},
+                               Words{"issue", "apply", "-hctag=x"}, Words{"-Vx"}}) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_THAT(exit.out, HasSubstr(words.back() == "-Vx" ? "qlt " : "Usage: qlt " + words.front()));
+    }
+}
+
+TEST_F(ParserTest, AWordWhereOnlyASubCommandCanStandIsReportedBeforeTheWordsAfterIt) {
+    const std::vector<std::pair<Words, std::string>> cases = {
+        {{"isue", "comment", "A-1", "- item"}, "isue"},
+        {{"issue", "isue", "- x"}, "isue"},
+        {{"version", "bogus", "- x"}, "bogus"},
+        {{"help", "isue", "- x"}, "isue"},
+    };
+    for (const auto& [words, unknown] : cases) {
+        SCOPED_TRACE(joined(words));
+        const ParseExit exit = rejected(words);
+        EXPECT_EQ(exit.status, 2);
+        EXPECT_THAT(exit.err, StartsWith("error: unrecognized subcommand '" + unknown + "'; a subcommand was expected\n"));
+    }
+    EXPECT_THAT(rejected({"isue", "--help"}).out, HasSubstr("Usage: qlt [OPTIONS] <COMMAND>"));
+    // Earlier words keep their own problems.
+    EXPECT_THAT(rejected({"- item", "list"}).err, StartsWith("error: unexpected argument '- item' found\n"));
+    EXPECT_THAT(rejected({"-", "x"}).err, StartsWith("error: unexpected argument '-' found\n"));
+    EXPECT_THAT(rejected({"version", "--url", "x"}).err, StartsWith("error: unexpected argument '--url' found\n"));
+    EXPECT_THAT(rejected({"list", "extra", "-x"}).err, StartsWith("error: unexpected argument 'extra' found\n"));
 }
 
 TEST_F(ParserTest, WordsThatAreNoneOfTheGrammarsAreNamedForWhatTheyAre) {
