@@ -56,10 +56,11 @@ struct Level {
     std::vector<std::unique_ptr<Level>> children;  // the sub-commands the line names
 };
 
+// As shown on usage lines and help pages: a link's name may hold any byte.
 std::string program_name(const std::vector<std::string>& argv) {
     if (argv.empty()) return "qlt";
     const std::string name = std::filesystem::path(argv.front()).filename().string();
-    return name.empty() ? "qlt" : name;
+    return name.empty() ? "qlt" : quillet_client::text::sanitize(name);
 }
 
 // Decimal text with an optional sign.
@@ -224,9 +225,10 @@ std::string path_text(const std::string& program, const std::vector<const Level*
     return text;
 }
 
+// The message quotes words of the line, which may hold anything; it is one line.
 ParseExit error_exit(const Command& command, const std::string& path, const std::string& message) {
     return {usage_status, {},
-            "error: " + message + "\n\nUsage: " + help::usage(command, path) +
+            "error: " + quillet_client::text::sanitize(message) + "\n\nUsage: " + help::usage(command, path) +
                 "\n\nFor more information, try '--help'.\n"};
 }
 

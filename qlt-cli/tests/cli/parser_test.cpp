@@ -226,6 +226,11 @@ TEST_F(ParserTest, HelpVersionAndUsageErrorsEndOnTheirStreamsWithTheirStatus) {
         {{"list", "--config", ""}, 2, "", "--config"},
         {{"list", "--ove"}, 2, "", "unexpected argument"},
         {{"sprint", "cur"}, 2, "", "unrecognized subcommand 'cur'"},
+        // A word of the line is shown as tracker text is, so it cannot drive the terminal.
+        {{"issue", "comment", "A-1", "-\x1b]0;T\x07\xE2\x80\xAE\nx"}, 2, "",
+         "error: unexpected argument '-\\u{1b}]0;T\\u{7}\\u{202e}\\u{a}x' found; "
+         "to pass it as a value, use '-- -\\u{1b}]0;T\\u{7}\\u{202e}\\u{a}x'\n\nUsage: qlt issue comment"},
+        {{"list", "--top", "\x1bx"}, 2, "", "error: --top: '\\u{1b}x' is not a whole decimal number\n"},
     };
     for (const Ending& ending : cases) {
         SCOPED_TRACE(joined(ending.words));
@@ -255,6 +260,10 @@ TEST_F(ParserTest, UsageLinesNameTheProgramByItsFileName) {
     EXPECT_THAT(std::get<ParseExit>(outcome).err, HasSubstr("Usage: qlt-dev list [OPTIONS]"));
     const auto help = try_parse({"/opt/tools/qlt-dev", "--help"});
     EXPECT_THAT(std::get<ParseExit>(help).out, HasSubstr("Usage: qlt-dev [OPTIONS] <COMMAND>"));
+    const auto linked = try_parse({"/tmp/q\x1b]0;T\x07", "list", "--bogus"});
+    EXPECT_THAT(std::get<ParseExit>(linked).err, HasSubstr("Usage: q\\u{1b}]0;T\\u{7} list [OPTIONS]"));
+    const auto linked_help = try_parse({"/tmp/q\x1b]0;T\x07", "list", "--help"});
+    EXPECT_THAT(std::get<ParseExit>(linked_help).out, HasSubstr("Usage: q\\u{1b}]0;T\\u{7} list [OPTIONS]"));
 }
 
 TEST_F(ParserTest, HelpShowsDefaultsChoicesAndAliasesButNotHiddenArguments) {
