@@ -86,16 +86,35 @@ struct Fit {
     std::size_t width = 0;
 };
 
-// `fit` with as many characters of `cluster`, which follows it, as fit in `width` columns, and
-// at least one where `fit` is nothing.
-Fit with_characters_that_fit(Fit fit, std::string_view cluster, std::size_t width) {
-    for (std::size_t at = 0; at < cluster.size();) {
-        const utf8::Glyph c = utf8::character_with_marks_at(cluster, at);
-        if (fit.bytes > 0 && fit.width + c.width > width) {
+// What a line holds of a cluster wider than it: characters with their marks, or the glyphs of one
+// of them that is wider than the line.
+enum class Parts { characters, glyphs };
+
+// The part of `text` at byte `at`: a character with its marks, or a glyph with the characters of
+// no width after it, which a break never comes before.
+utf8::Glyph part_at(std::string_view text, std::size_t at, Parts parts) {
+    if (parts == Parts::characters) {
+        return utf8::character_with_marks_at(text, at);
+    }
+    const utf8::Glyph glyph = utf8::glyph_at(text, at);
+    const std::size_t end = utf8::skip_zero_width(text, at + glyph.bytes.size());
+    return {text.substr(at, end - at), glyph.width};
+}
+
+// `fit` with as many parts of `text`, which follows it, as fit in `width` columns, and at least
+// one where `fit` is nothing. A terminal draws no character wider than two cells, so one with its
+// marks wider than the line breaks between them, as many as fit on each line.
+Fit with_parts_that_fit(Fit fit, std::string_view text, std::size_t width, Parts parts) {
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Glyph part = part_at(text, at, parts);
+        if (parts == Parts::characters && part.width > width) {
+            return with_parts_that_fit(fit, part.bytes, width, Parts::glyphs);
+        }
+        if (fit.bytes > 0 && fit.width + part.width > width) {
             break;
         }
-        at += c.bytes.size();
-        fit = {fit.bytes + c.bytes.size(), fit.width + c.width};
+        at += part.bytes.size();
+        fit = {fit.bytes + part.bytes.size(), fit.width + part.width};
     }
     return fit;
 }
@@ -120,7 +139,7 @@ Head longest_head(std::string_view piece, std::size_t width) {
                     fit = run_start;
                 }
             } else if (cluster.width > width) {
-                fit = with_characters_that_fit(fit, cluster.bytes, width);
+                fit = with_parts_that_fit(fit, cluster.bytes, width, Parts::characters);
             }
             break;
         }

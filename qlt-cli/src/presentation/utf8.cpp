@@ -143,12 +143,15 @@ std::size_t width(std::string_view text) {
     return total;
 }
 
+// A terminal draws no character wider than two cells; one with more marks breaks between them.
+constexpr std::size_t widest_drawn = 2;
+
 std::size_t widest_character(std::string_view text) {
     std::size_t at = plain_ascii_prefix(text);
     std::size_t widest = at > 0 ? 1 : 0;
     while (at < text.size()) {
         const Glyph g = is_ascii_alone(text, at) ? glyph_at(text, at) : character_with_marks_at(text, at);
-        widest = std::max(widest, g.width);
+        widest = std::max(widest, std::min(g.width, widest_drawn));
         at += g.bytes.size();
     }
     return widest;

@@ -83,7 +83,7 @@ struct Glyph {
 [[nodiscard]] Glyph character_with_marks_at(std::string_view text, std::size_t at);
 
 [[nodiscard]] std::size_t width(std::string_view text);
-// Columns the text's widest character with its marks takes: 0 for empty text.
+// Columns the text's widest character with its marks takes, two at most: 0 for empty text.
 [[nodiscard]] std::size_t widest_character(std::string_view text);
 
 // Eight bytes at once, for text checked a word at a time.

@@ -72,6 +72,7 @@ TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastRunOfMarksThatFitsElse
         {"-v/--verbose", 8, "-v/--"},
         {"x\U0001F1E9\U0001F1EA", 2, "x"},
         {"\u0939\u093F\u0902\u0926\u0940", 2, "\u0939\u093F\u0902"},
+        {"\u0915\u093F\u0301\u093F\u093F", 2, "\u0915\u093F\u0301"},
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 4, "\U0001F468\u200D\U0001F469\u200D"},
         {"-\U0001F9D1\U0001F3FE\u200D\U0001F4BB", 3, "-\U0001F9D1"},
         {"\u1100\u1100\u093F", 4, "\u1100"},
