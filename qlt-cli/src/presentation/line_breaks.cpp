@@ -19,13 +19,18 @@ struct Stop {
     bool is_mark;
 };
 
-// Where the run of "-" and "/" from byte `at` of `text` ends: after its last mark's cluster,
-// which holds the characters of no width on it.
-std::size_t run_end(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_mark(text[at])) {
-        at += utf8::cluster_at(text, at).bytes.size();
+// The run of "-" and "/" from byte `at` of `text`, to after its last mark's cluster, which holds
+// the characters of no width on it. One wider than `most` columns is read only until it is
+// known to be.
+utf8::Glyph run_at(std::string_view text, std::size_t at, std::size_t most = utf8::unbounded) {
+    std::size_t end = at;
+    std::size_t width = 0;
+    while (end < text.size() && is_mark(text[end]) && width <= most) {
+        const utf8::Glyph cluster = utf8::cluster_at(text, end, most - width);
+        end += cluster.bytes.size();
+        width += cluster.width;
     }
-    return at;
+    return {text.substr(at, end - at), width};
 }
 
 bool digit_at(std::string_view line, std::size_t at) {
@@ -44,7 +49,7 @@ Stop next_stop(std::string_view line, std::size_t from) {
             return {from, from, false};
         } else if (c == ',') {
             return {from, from + utf8::cluster_at(line, from).bytes.size(), true};
-        } else if (const std::size_t end = run_end(line, from); !digit_at(line, end)) {
+        } else if (const std::size_t end = from + run_at(line, from).bytes.size(); !digit_at(line, end)) {
             return {from, end, true};
         } else {
             from = end;
@@ -127,15 +132,17 @@ Head longest_head(std::string_view piece, std::size_t width) {
     bool in_run = false;           // `fit` ends in a run of marks, which begins at `run_start`
     Fit run_start;
     for (std::size_t at = 0; at < piece.size();) {
-        const utf8::Glyph cluster = utf8::cluster_at(piece, at);
+        // Read no further than a line's width past the room left: enough to tell whether a
+        // character that starts on this line is wider than a line.
+        const utf8::Glyph cluster = utf8::cluster_at(piece, at, 2 * width - fit.width);
         const bool mark = is_mark(cluster.bytes[0]);
         if (in_run && !mark && run_start.width > 0) {
             after_run = fit;
         }
         if (fit.width + cluster.width > width) {
             if (in_run && mark) {
-                const std::string_view run = piece.substr(run_start.bytes, run_end(piece, at) - run_start.bytes);
-                if (run_start.width > 0 && utf8::width(run) <= width) {
+                const std::size_t run_so_far = fit.width - run_start.width;
+                if (run_start.width > 0 && run_so_far + run_at(piece, at, width - run_so_far).width <= width) {
                     fit = run_start;
                 }
             } else if (cluster.width > width) {
