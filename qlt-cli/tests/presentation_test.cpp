@@ -23,6 +23,14 @@ Table users_table() {
     return table;
 }
 
+std::string repeated(std::string_view text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 constexpr std::string_view users_rendered =
     "+-------+-------------+-------+\n"
     "| LOGIN | FULL NAME   | EMAIL |\n"
@@ -75,10 +83,10 @@ TEST(Table, EveryLineFitsANarrowWidthEvenWhenAllColumnsAreLong) {
 // their natural widths. Floors that do not fit shrink in the columns of words while each keeps
 // six cells, and otherwise all level down, the widest first. A piece wider than its column
 // breaks after its last run of "-" and "/" that fits and does not begin it. A line breaks only
-// between grapheme clusters, unless one alone is wider than its column, a run of "-" and "/"
-// breaks as one, and one that begins a word stays with it. A character of no width stays
-// with the one before it, and a line is never only "-" or "/" where a character beside the mark
-// fits with it.
+// between grapheme clusters, unless one alone is wider than its column, and between a letter's
+// marks only where they make it wider than its column; a run of "-" and "/" breaks as one, and
+// one that begins a word stays with it. A character of no width stays with the one before it,
+// and a line is never only "-" or "/" where a character beside the mark fits with it.
 TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
     struct Case {
         const char* name;
@@ -111,6 +119,12 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
                                            "180", "Dana Demo", "-", "-", "-"};
     std::vector<std::string> demo7_cve = demo7;
     demo7_cve[1] = "Fix CVE-2024-6197 in the parser";
+    // A letter with a hundred spacing marks, wider than any column: ten cells on each line.
+    const std::string hundred_marks = "\u0915" + repeated("\u093F", 100);
+    const std::string hundred_marks_rendered = "+------------+\n| ID         |\n+============+\n| \u0915" +
+                                               repeated("\u093F", 9) + " |\n" +
+                                               repeated("| " + repeated("\u093F", 10) + " |\n", 9) +
+                                               "| \u093F          |\n+------------+";
     const Case cases[] = {
         {"short columns keep their width, the long one wraps at words",
          {"ID", "Start", "State", "Summary"},
@@ -619,6 +633,25 @@ TEST(Table, NarrowWidthsAreSharedSoShortColumnsStayWholeAndWordsAreNotBroken) {
          "| \u0939\u093F\u0902 |\n"
          "| \u0926\u0940 |\n"
          "+----+"},
+        {"a letter with spacing marks wider than its column breaks between them",
+         {"ID"}, {{"\u09AC\u09BE\u0982\u09B2\u09BE"}}, 6,
+         "+----+\n"
+         "| ID |\n"
+         "+====+\n"
+         "| \u09AC\u09BE |\n"
+         "| \u0982  |\n"
+         "| \u09B2\u09BE |\n"
+         "+----+"},
+        {"as many of its marks as fit go on each line, after what stands before the letter",
+         {"ID"}, {{"x\u0915\u093E\u093F\u093E\u093F\u093E\u093F"}}, 8,
+         "+------+\n"
+         "| ID   |\n"
+         "+======+\n"
+         "| x\u0915\u093E\u093F |\n"
+         "| \u093E\u093F\u093E\u093F |\n"
+         "+------+"},
+        {"a letter's marks never make its column wider than two cells", {"ID"}, {{hundred_marks}}, 14,
+         hundred_marks_rendered},
         {"a run that begins a word goes with the first character of a cluster wider than the column",
          {"ID"}, {{"-\U0001F9D1\U0001F3FE\u200D\U0001F4BB"}}, 7,
          "+-----+\n"

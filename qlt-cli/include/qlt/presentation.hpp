@@ -33,8 +33,8 @@ public:
     // id, a date or a number range only when nothing else fits, and then after its last "-" or
     // "/" that fits. A character of no width stays with the one before it, and a "-" or "/" is
     // not left alone on a line where a character beside it fits there too. A column never
-    // narrows below its widest character, so a table narrower than that is wider than `width`.
-    // No trailing newline.
+    // narrows below its widest character, two cells at most (a letter with more marks breaks
+    // between them), so a table narrower than that is wider than `width`. No trailing newline.
     [[nodiscard]] std::string render(std::optional<std::size_t> width = std::nullopt) const;
 
     // A cell's printable text with its widest line, measured once when the row is added.

@@ -19,13 +19,18 @@ struct Stop {
     bool is_mark;
 };
 
-// Where the run of "-" and "/" from byte `at` of `text` ends: after its last mark's cluster,
-// which holds the characters of no width on it.
-std::size_t run_end(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_mark(text[at])) {
-        at += utf8::cluster_at(text, at).bytes.size();
+// The run of "-" and "/" from byte `at` of `text`, to after its last mark's cluster, which holds
+// the characters of no width on it. One wider than `most` columns is read only until it is
+// known to be.
+utf8::Glyph run_at(std::string_view text, std::size_t at, std::size_t most = utf8::unbounded) {
+    std::size_t end = at;
+    std::size_t width = 0;
+    while (end < text.size() && is_mark(text[end]) && width <= most) {
+        const utf8::Glyph cluster = utf8::cluster_at(text, end, most - width);
+        end += cluster.bytes.size();
+        width += cluster.width;
     }
-    return at;
+    return {text.substr(at, end - at), width};
 }
 
 bool digit_at(std::string_view line, std::size_t at) {
@@ -44,7 +49,7 @@ Stop next_stop(std::string_view line, std::size_t from) {
             return {from, from, false};
         } else if (c == ',') {
             return {from, from + utf8::cluster_at(line, from).bytes.size(), true};
-        } else if (const std::size_t end = run_end(line, from); !digit_at(line, end)) {
+        } else if (const std::size_t end = from + run_at(line, from).bytes.size(); !digit_at(line, end)) {
             return {from, end, true};
         } else {
             from = end;
@@ -86,16 +91,35 @@ struct Fit {
     std::size_t width = 0;
 };
 
-// `fit` with as many characters of `cluster`, which follows it, as fit in `width` columns, and
-// at least one where `fit` is nothing.
-Fit with_characters_that_fit(Fit fit, std::string_view cluster, std::size_t width) {
-    for (std::size_t at = 0; at < cluster.size();) {
-        const utf8::Glyph c = utf8::character_with_marks_at(cluster, at);
-        if (fit.bytes > 0 && fit.width + c.width > width) {
+// What a line holds of a cluster wider than it: characters with their marks, or the glyphs of one
+// of them that is wider than the line.
+enum class Parts { characters, glyphs };
+
+// The part of `text` at byte `at`: a character with its marks, or a glyph with the characters of
+// no width after it, which a break never comes before.
+utf8::Glyph part_at(std::string_view text, std::size_t at, Parts parts) {
+    if (parts == Parts::characters) {
+        return utf8::character_with_marks_at(text, at);
+    }
+    const utf8::Glyph glyph = utf8::glyph_at(text, at);
+    const std::size_t end = utf8::skip_zero_width(text, at + glyph.bytes.size());
+    return {text.substr(at, end - at), glyph.width};
+}
+
+// `fit` with as many parts of `text`, which follows it, as fit in `width` columns, and at least
+// one where `fit` is nothing. A terminal draws no character wider than two cells, so one with its
+// marks wider than the line breaks between them, as many as fit on each line.
+Fit with_parts_that_fit(Fit fit, std::string_view text, std::size_t width, Parts parts) {
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8::Glyph part = part_at(text, at, parts);
+        if (parts == Parts::characters && part.width > width) {
+            return with_parts_that_fit(fit, part.bytes, width, Parts::glyphs);
+        }
+        if (fit.bytes > 0 && fit.width + part.width > width) {
             break;
         }
-        at += c.bytes.size();
-        fit = {fit.bytes + c.bytes.size(), fit.width + c.width};
+        at += part.bytes.size();
+        fit = {fit.bytes + part.bytes.size(), fit.width + part.width};
     }
     return fit;
 }
@@ -108,19 +132,21 @@ Head longest_head(std::string_view piece, std::size_t width) {
     bool in_run = false;           // `fit` ends in a run of marks, which begins at `run_start`
     Fit run_start;
     for (std::size_t at = 0; at < piece.size();) {
-        const utf8::Glyph cluster = utf8::cluster_at(piece, at);
+        // Read no further than a line's width past the room left: enough to tell whether a
+        // character that starts on this line is wider than a line.
+        const utf8::Glyph cluster = utf8::cluster_at(piece, at, 2 * width - fit.width);
         const bool mark = is_mark(cluster.bytes[0]);
         if (in_run && !mark && run_start.width > 0) {
             after_run = fit;
         }
         if (fit.width + cluster.width > width) {
             if (in_run && mark) {
-                const std::string_view run = piece.substr(run_start.bytes, run_end(piece, at) - run_start.bytes);
-                if (run_start.width > 0 && utf8::width(run) <= width) {
+                const std::size_t run_so_far = fit.width - run_start.width;
+                if (run_start.width > 0 && run_so_far + run_at(piece, at, width - run_so_far).width <= width) {
                     fit = run_start;
                 }
             } else if (cluster.width > width) {
-                fit = with_characters_that_fit(fit, cluster.bytes, width);
+                fit = with_parts_that_fit(fit, cluster.bytes, width, Parts::characters);
             }
             break;
         }

@@ -71,7 +71,8 @@ struct Head {
 // never after a run that begins it ("-619", not "-"); the item of a list whole before its comma
 // when only the comma does not fit ("DEMO-2" / ","); where none of these fits, as many grapheme
 // clusters as fit, but no part of a run that fits a line of its own, and of a cluster wider
-// than the line as many characters as fit after the rest; never nothing.
+// than the line as many characters with their marks as fit after the rest, and of such a
+// character wider than the line as many of its glyphs; never nothing.
 [[nodiscard]] Head longest_head(std::string_view piece, std::size_t width);
 
 // A gap between two pieces on one line: one blank for each run of blanks, with the characters

@@ -179,7 +179,7 @@ private:
     // first character of `text`, which follows it, can.
     [[nodiscard]] bool takes_character_after(std::string_view text) const {
         return is_lone_mark(current_, current_width_) && !marks_join_upwards(lines_, width_) &&
-               current_width_ + utf8::cluster_at(text, 0).width <= width_;
+               current_width_ + utf8::cluster_at(text, 0, width_).width <= width_;
     }
 
     void finish_line(Break next) {

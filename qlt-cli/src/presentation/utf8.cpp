@@ -98,7 +98,7 @@ std::size_t plain_ascii_prefix(std::string_view text) {
 
 Glyph glyph_beyond_ascii(std::string_view text, std::size_t at) { return read_glyph(text, at).glyph; }
 
-Glyph cluster_beyond_ascii(std::string_view text, std::size_t at) {
+Glyph cluster_beyond_ascii(std::string_view text, std::size_t at, std::size_t most) {
     const Read first = read_glyph(text, at);
     Boundaries boundaries(first);
     bool past_the_cluster = false;  // only characters of no width may follow
@@ -107,6 +107,9 @@ Glyph cluster_beyond_ascii(std::string_view text, std::size_t at) {
     while (end < text.size()) {
         const Read next = read_glyph(text, end);
         const bool of_no_width = next.glyph.width == 0 && static_cast<unsigned char>(text[end]) >= 0x80;
+        if (width > most && !of_no_width) {
+            break;
+        }
         past_the_cluster = boundaries.before(next) || past_the_cluster;
         if (past_the_cluster && !of_no_width) {
             break;
@@ -143,12 +146,15 @@ std::size_t width(std::string_view text) {
     return total;
 }
 
+// A terminal draws no character wider than two cells; one with more marks breaks between them.
+constexpr std::size_t widest_drawn = 2;
+
 std::size_t widest_character(std::string_view text) {
     std::size_t at = plain_ascii_prefix(text);
     std::size_t widest = at > 0 ? 1 : 0;
     while (at < text.size()) {
         const Glyph g = is_ascii_alone(text, at) ? glyph_at(text, at) : character_with_marks_at(text, at);
-        widest = std::max(widest, g.width);
+        widest = std::max(widest, std::min(g.width, widest_drawn));
         at += g.bytes.size();
     }
     return widest;

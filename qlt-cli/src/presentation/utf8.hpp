@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "quillet_client/text.hpp"
@@ -66,16 +67,22 @@ struct Glyph {
            (at + 1 == text.size() || static_cast<unsigned char>(text[at + 1]) < 0x80);
 }
 
+// No limit on the columns read.
+inline constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
+
 // The cluster at byte `at` of `text` where `cluster_at` needs the property table.
-[[nodiscard]] Glyph cluster_beyond_ascii(std::string_view text, std::size_t at);
+[[nodiscard]] Glyph cluster_beyond_ascii(std::string_view text, std::size_t at, std::size_t most);
 
 // The extended grapheme cluster that begins at byte `at` of `text` (a flag, an emoji with its
 // modifier or its ZWJ sequence, a letter with its marks, a Hangul syllable of jamo), with the
 // characters of no width after it, which a line never parts from it either (U+200B, a lone
 // vowel jamo, a prefix such as U+0600 that joins the character after it). Two ASCII characters
-// always fall in two clusters, so the property table is asked only past ASCII.
-[[nodiscard]] inline Glyph cluster_at(std::string_view text, std::size_t at) {
-    return is_ascii_alone(text, at) ? glyph_at(text, at) : cluster_beyond_ascii(text, at);
+// always fall in two clusters, so the property table is asked only past ASCII. A cluster has no
+// length limit (a ZWJ chain, a run of leading jamo or of marks), so one wider than `most`
+// columns is read only that far: it ends after the glyph that makes it so, and the characters
+// of no width after that glyph.
+[[nodiscard]] inline Glyph cluster_at(std::string_view text, std::size_t at, std::size_t most = unbounded) {
+    return is_ascii_alone(text, at) ? glyph_at(text, at) : cluster_beyond_ascii(text, at, most);
 }
 
 // The glyph at byte `at` of `text` with the characters of no width and the spacing marks after
@@ -83,7 +90,7 @@ struct Glyph {
 [[nodiscard]] Glyph character_with_marks_at(std::string_view text, std::size_t at);
 
 [[nodiscard]] std::size_t width(std::string_view text);
-// Columns the text's widest character with its marks takes: 0 for empty text.
+// Columns the text's widest character with its marks takes, two at most: 0 for empty text.
 [[nodiscard]] std::size_t widest_character(std::string_view text);
 
 // Eight bytes at once, for text checked a word at a time.

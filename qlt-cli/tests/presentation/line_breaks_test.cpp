@@ -52,10 +52,15 @@ TEST(Pieces, ALineBreaksAtBlanksAndAfterRunsOfMarksButNotBesideALoneCharacterNor
 
 TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastRunOfMarksThatFitsElseAsManyClustersAsFit) {
     struct Case {
-        const char* piece;
+        std::string_view piece;
         std::size_t width;
-        const char* head;
+        std::string_view head;
     };
+    // A cluster of 100,000 characters, read only as far as its first line needs.
+    std::string zwj_chain;
+    for (int i = 0; i < 50'000; ++i) {
+        zwj_chain += "\U0001F468\u200D";
+    }
     const Case cases[] = {
         {"2026-12-14", 9, "2026-12-"},
         {"CVE-2024-6197", 4, "CVE-"},
@@ -72,15 +77,18 @@ TEST(LongestHead, APieceWiderThanItsLineBreaksAfterItsLastRunOfMarksThatFitsElse
         {"-v/--verbose", 8, "-v/--"},
         {"x\U0001F1E9\U0001F1EA", 2, "x"},
         {"\u0939\u093F\u0902\u0926\u0940", 2, "\u0939\u093F\u0902"},
+        {"\u0915\u093F\u0301\u093F\u093F", 2, "\u0915\u093F\u0301"},
         {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 4, "\U0001F468\u200D\U0001F469\u200D"},
         {"-\U0001F9D1\U0001F3FE\u200D\U0001F4BB", 3, "-\U0001F9D1"},
         {"\u1100\u1100\u093F", 4, "\u1100"},
         {"x\U0001F468\u200D\U0001F469\u200D\U0001F467\u0600y", 6, "x"},
+        {zwj_chain, 5, "\U0001F468\u200D\U0001F468\u200D"},
     };
     for (const Case& c : cases) {
         const Head head = longest_head(c.piece, c.width);
-        EXPECT_EQ(head.text, c.head) << '"' << c.piece << "\" in " << c.width;
-        EXPECT_EQ(head.width, utf8::width(c.head)) << '"' << c.piece << "\" in " << c.width;
+        const std::string_view shown = c.piece.substr(0, 40);
+        EXPECT_EQ(head.text, c.head) << '"' << shown << "\" in " << c.width;
+        EXPECT_EQ(head.width, utf8::width(c.head)) << '"' << shown << "\" in " << c.width;
     }
 }
 
